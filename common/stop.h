@@ -1,0 +1,34 @@
+#pragma once
+
+namespace halving {
+
+inline constexpr int kErrorMalformedNumber = 106;
+inline constexpr int kErrorOverflow = 205;
+inline constexpr int kExitBreak = 255;
+
+// Everything that ends the process goes through here, so that the console
+// is closed (and the terminal restored) on every way out.
+
+// Called once, first thing, at every end of the process. The console sets it
+// when it opens; it must be safe to call from a signal handler.
+using CloseHook = void (*)();
+void SetCloseHook(CloseHook hook);
+
+// Closes the console and ends the process with `status`.
+[[noreturn]] void EndProcess(int status);
+
+// Ends the run with a run-time error: closes the console, writes
+// "Runtime error NNN at SSSS:OOOO." and CR LF on standard output and exits
+// with status `code`. The location is the return address of this call
+// relative to the program's load address, so it names the place in the
+// program that failed and stays the same from run to run.
+[[noreturn, gnu::noinline, gnu::cold]] void StopWithError(int code);
+
+// The text of that line, for a given code and offset into the program.
+struct ErrorLine {
+  char text[40];
+  int length;
+};
+ErrorLine FormatErrorLine(int code, unsigned long offset);
+
+}  // namespace halving

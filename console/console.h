@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+namespace halving {
+
+inline constexpr int kMaxLineLength = 126;
+
+// One line of keyboard input, without its line end.
+struct InputLine {
+  char text[kMaxLineLength] = {};
+  int length = 0;
+  std::string_view View() const {
+    return {text, static_cast<std::size_t>(length)};
+  }
+};
+
+// The console: keyboard input from standard input, screen output to
+// standard output, and the break key. Opened once, before anything else;
+// closed only through EndProcess or StopWithError.
+void OpenConsole();
+
+// Writes text at the cursor ("\n" is a line break). A break key pressed
+// since the last write takes effect right after it.
+void WriteText(std::string_view text);
+
+// Reads one input line of at most 126 characters; characters beyond are
+// refused. False at end of input.
+bool ReadLine(InputLine& line);
+
+// Waits for one key press (from a pipe or a file: one byte, or the end of
+// input).
+void WaitForKey();
+
+}  // namespace halving

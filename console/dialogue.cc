@@ -1,0 +1,61 @@
+#include "console/dialogue.h"
+
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "common/stop.h"
+#include "console/console.h"
+#include "console/number_reading.h"
+#include "console/number_writing.h"
+#include "search/search.h"
+
+namespace halving {
+namespace {
+
+// Writes a text and a line break as one write.
+void WriteLine(std::string_view first, std::string_view second = {}) {
+  char line[64];
+  std::memcpy(line, first.data(), first.size());
+  std::memcpy(line + first.size(), second.data(), second.size());
+  line[first.size() + second.size()] = '\n';
+  WriteText({line, first.size() + second.size() + 1});
+}
+
+// Inlined into each caller, so that the run-time error line of a malformed
+// number names the prompt it answered.
+[[gnu::always_inline]] inline Real AskReal(std::string_view prompt) {
+  WriteLine(prompt);
+  InputLine line;
+  std::string_view token;
+  // Blank lines are passed over without asking again.
+  while (token.empty()) {
+    if (!ReadLine(line)) StopWithError(kErrorMalformedNumber);
+    token = FindToken(line.View());
+  }
+  const std::optional<Real> value = ParseReal(token);
+  if (!value) StopWithError(kErrorMalformedNumber);
+  return *value;
+}
+
+void WriteResult(std::string_view label, Real value) {
+  const auto text = FormatScientific(value);
+  WriteLine(label, {text.data(), text.size()});
+}
+
+}  // namespace
+
+void RunDialogue() {
+  OpenConsole();
+  const Real a = AskReal("Enter a ");
+  const Real b = AskReal("Enter b ");
+  const Real epsilon = AskReal("Enter Epsilon ");
+  const SearchResult result = SearchMinimum(a, b, epsilon);
+  WriteResult("Optimum point= ", result.OptimumPoint);
+  WriteResult("Optimum function= ", result.OptimumValue);
+  WriteResult("Iteration steps= ", result.IterationSteps);
+  WaitForKey();
+  EndProcess(0);
+}
+
+}  // namespace halving

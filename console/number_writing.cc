@@ -1,0 +1,80 @@
+#include "console/number_writing.h"
+
+#include <cstdint>
+
+#include "console/big_integer.h"
+
+namespace halving {
+namespace {
+
+constexpr std::uint64_t kTenToEleven = 100000000000;
+constexpr std::uint64_t kTenToTwelve = 1000000000000;
+
+// floor(2^significand_exponent * significand * 10^decimal_power), for a
+// result below 2^64.
+std::uint64_t ScaledValue(std::uint64_t significand, int binary_exponent,
+                          int decimal_power) {
+  BigInteger numerator = BigFromSmall(significand);
+  BigInteger denominator = BigFromSmall(1);
+  if (binary_exponent >= 0) {
+    ShiftLeft(numerator, binary_exponent);
+  } else {
+    ShiftLeft(denominator, -binary_exponent);
+  }
+  if (decimal_power >= 0) {
+    MultiplyByPowerOfTen(numerator, decimal_power);
+  } else {
+    MultiplyByPowerOfTen(denominator, -decimal_power);
+  }
+  bool inexact;
+  return DivideToWord(numerator, denominator, inexact);
+}
+
+}  // namespace
+
+std::array<char, kScientificLength> FormatScientific(Real x) {
+  std::array<char, kScientificLength> text;
+  text[0] = (x.bits & kSignBit) != 0 ? '-' : ' ';
+  std::uint64_t mantissa = 0;  // the eleven digits
+  int decimal_exponent = 0;
+  if (x.bits != 0) {
+    const std::uint64_t magnitude = x.bits & kMagnitudeMask;
+    const int binary_exponent =
+        real_internal::ExponentOf(magnitude) - kExponentBias;
+    const std::uint64_t significand = real_internal::SignificandOf(magnitude);
+    // floor(binary_exponent * log10(2)), give or take one; corrected below.
+    decimal_exponent = (binary_exponent * 315653) >> 20;
+    std::uint64_t twelve_digits;
+    for (;;) {
+      twelve_digits = ScaledValue(significand, binary_exponent - kFractionBits,
+                                  11 - decimal_exponent);
+      if (twelve_digits >= kTenToTwelve) {
+        ++decimal_exponent;
+      } else if (twelve_digits < kTenToEleven) {
+        --decimal_exponent;
+      } else {
+        break;
+      }
+    }
+    mantissa = twelve_digits / 10;
+    if (twelve_digits % 10 >= 5) ++mantissa;
+    if (mantissa == kTenToEleven) {
+      mantissa = kTenToEleven / 10;
+      ++decimal_exponent;
+    }
+  }
+  for (int i = 12; i >= 3; --i) {
+    text[static_cast<std::size_t>(i)] = static_cast<char>('0' + mantissa % 10);
+    mantissa /= 10;
+  }
+  text[2] = '.';
+  text[1] = static_cast<char>('0' + mantissa);
+  text[13] = 'E';
+  text[14] = decimal_exponent < 0 ? '-' : '+';
+  const int shown = decimal_exponent < 0 ? -decimal_exponent : decimal_exponent;
+  text[15] = static_cast<char>('0' + shown / 10);
+  text[16] = static_cast<char>('0' + shown % 10);
+  return text;
+}
+
+}  // namespace halving

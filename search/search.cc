@@ -1,0 +1,49 @@
+#include "search/search.h"
+
+namespace halving {
+namespace {
+
+constexpr Real kOne = FromDouble(1.0);
+constexpr Real kTwo = FromDouble(2.0);
+constexpr Real kFour = FromDouble(4.0);
+
+}  // namespace
+
+Real Objective(Real x) {
+  const Real t = x * x;
+  const Real u = kFour - t;
+  const Real v = u * kTwo;
+  return v * x;
+}
+
+SearchResult SearchMinimum(Real a, Real b, Real epsilon) {
+  Real xm = (a + b) / kTwo;
+  Real k{};
+  while (Abs(b - a) > epsilon) {
+    const Real length = b - a;
+    const Real quarter = length / kFour;
+    const Real x1 = quarter + a;
+    const Real x2 = b - quarter;
+    const Real f1 = Objective(x1);
+    const Real f2 = Objective(x2);
+    const Real fm = Objective(xm);
+    const Real old_a = a, old_b = b, old_xm = xm;
+    if (f1 < fm) {
+      b = xm;
+      xm = x1;
+    } else if (f2 < fm) {
+      a = xm;
+      xm = x2;
+    } else {
+      a = x1;
+      b = x2;
+    }
+    // Once an iteration changes nothing, every later one would repeat it:
+    // the interval cannot shrink any further in Real arithmetic.
+    if (a == old_a && b == old_b && xm == old_xm) break;
+    k = k + kOne;
+  }
+  return SearchResult{xm, Objective(xm), k};
+}
+
+}  // namespace halving
