@@ -92,22 +92,26 @@ constexpr Real operator-(Real x) {
   return x.bits == 0 ? x : Real{x.bits ^ kSignBit};
 }
 
-inline Real operator+(Real x, Real y) {
+// The exact operations, each rounded once. The operators below stop the run
+// when a result overflows; these report it, for number reading and tests.
+
+constexpr Rounded Sum(Real x, Real y) {
   using namespace real_internal;
   std::uint64_t mag_x = x.bits & kMagnitudeMask;
   std::uint64_t mag_y = y.bits & kMagnitudeMask;
   if (mag_x < mag_y) {
-    std::uint64_t t = mag_x;
+    const std::uint64_t mag = mag_x;
     mag_x = mag_y;
-    mag_y = t;
-    Real r = x;
+    mag_y = mag;
+    const Real value = x;
     x = y;
-    y = r;
+    y = value;
   }
-  if (mag_y == 0) return x;
+  if (mag_y == 0) return {x, false};
   const int exponent = ExponentOf(mag_x);
   // Leading 1 at bit 62, leaving a bit above for the carry of a sum and 23
-  // bits below so that alignment shifts of up to 23 lose nothing.
+  // bits below, so that aligning by up to 23 places loses nothing and the
+  // sticky bit jammed into bit 0 lies well below the guard bit.
   const std::uint64_t sig_x = SignificandOf(mag_x) << 23;
   std::uint64_t sig_y = SignificandOf(mag_y) << 23;
   const int shift = exponent - ExponentOf(mag_y);
@@ -119,20 +123,19 @@ inline Real operator+(Real x, Real y) {
   }
   const bool same_sign = ((x.bits ^ y.bits) & kSignBit) == 0;
   const std::uint64_t sum = same_sign ? sig_x + sig_y : sig_x - sig_y;
-  if (sum == 0) return Real{};
+  if (sum == 0) return {Real{}, false};  // exact cancellation gives +0
   const int leading_zeros = std::countl_zero(sum);
-  return Checked(RoundAndPack((x.bits & kSignBit) != 0,
-                              exponent + 1 - leading_zeros,
-                              sum << leading_zeros));
+  return RoundAndPack((x.bits & kSignBit) != 0, exponent + 1 - leading_zeros,
+                      sum << leading_zeros);
 }
 
-inline Real operator-(Real x, Real y) { return x + -y; }
+constexpr Rounded Difference(Real x, Real y) { return Sum(x, -y); }
 
-inline Real operator*(Real x, Real y) {
+constexpr Rounded Product(Real x, Real y) {
   using namespace real_internal;
   const std::uint64_t mag_x = x.bits & kMagnitudeMask;
   const std::uint64_t mag_y = y.bits & kMagnitudeMask;
-  if (mag_x == 0 || mag_y == 0) return Real{};
+  if (mag_x == 0 || mag_y == 0) return {Real{}, false};
   // Two 40-bit significands give an 80-bit product with its leading 1 at
   // bit 78 or 79.
   const unsigned __int128 product =
@@ -144,19 +147,19 @@ inline Real operator*(Real x, Real y) {
       static_cast<std::uint64_t>(product) & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t significand =
       static_cast<std::uint64_t>(product >> shift) | (lost != 0 ? 1 : 0);
-  return Checked(RoundAndPack(((x.bits ^ y.bits) & kSignBit) != 0,
-                              ExponentOf(mag_x) + ExponentOf(mag_y) -
-                                  kExponentBias + top,
-                              significand));
+  return RoundAndPack(
+      ((x.bits ^ y.bits) & kSignBit) != 0,
+      ExponentOf(mag_x) + ExponentOf(mag_y) - kExponentBias + top,
+      significand);
 }
 
-inline Real operator/(Real x, Real y) {
+// A quotient by zero counts as too large.
+constexpr Rounded Quotient(Real x, Real y) {
   using namespace real_internal;
   const std::uint64_t mag_x = x.bits & kMagnitudeMask;
   const std::uint64_t mag_y = y.bits & kMagnitudeMask;
-  // A quotient by zero is taken as unboundedly large.
-  if (mag_y == 0) StopWithError(kErrorOverflow);
-  if (mag_x == 0) return Real{};
+  if (mag_y == 0) return {Real{}, true};
+  if (mag_x == 0) return {Real{}, false};
   // The quotient of the significands lies in (1/2, 2); scaled by 2^63 it
   // fills 63 or 64 bits.
   const unsigned __int128 dividend =
@@ -167,10 +170,23 @@ inline Real operator/(Real x, Real y) {
   const int top = static_cast<int>(quotient >> 63);
   const std::uint64_t significand =
       (quotient << (1 - top)) | (inexact ? 1 : 0);
-  return Checked(RoundAndPack(((x.bits ^ y.bits) & kSignBit) != 0,
-                              ExponentOf(mag_x) - ExponentOf(mag_y) +
-                                  kExponentBias - 1 + top,
-                              significand));
+  return RoundAndPack(
+      ((x.bits ^ y.bits) & kSignBit) != 0,
+      ExponentOf(mag_x) - ExponentOf(mag_y) + kExponentBias - 1 + top,
+      significand);
+}
+
+inline Real operator+(Real x, Real y) {
+  return real_internal::Checked(Sum(x, y));
+}
+inline Real operator-(Real x, Real y) {
+  return real_internal::Checked(Difference(x, y));
+}
+inline Real operator*(Real x, Real y) {
+  return real_internal::Checked(Product(x, y));
+}
+inline Real operator/(Real x, Real y) {
+  return real_internal::Checked(Quotient(x, y));
 }
 
 // Orders by value; with zero only ever +0 this is a plain integer order

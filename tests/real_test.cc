@@ -1,0 +1,111 @@
+#include "common/real.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "tests/rounded_matcher.h"
+
+
+namespace halving {
+namespace {
+
+Real R(double value) { return FromDouble(value); }
+double P(int power) { return std::ldexp(1.0, power); }
+
+TEST(RealTest, LayoutMatchesTheFormat) {
+  EXPECT_EQ(R(1.0).bits, std::uint64_t{129} << 39);
+  EXPECT_EQ(R(-1.5).bits, kSignBit | std::uint64_t{129} << 39 | std::uint64_t{1} << 38);
+  EXPECT_EQ(R(0.0).bits, 0u);
+  EXPECT_EQ(R(-0.0).bits, 0u);
+  EXPECT_EQ(ToDouble(kLargestReal), P(126) * (2 - P(-39)));
+  EXPECT_EQ(ToDouble(kSmallestReal), P(-128));
+}
+
+enum class Op { kAdd, kSubtract, kMultiply, kDivide };
+
+Rounded Apply(Op op, Real x, Real y) {
+  switch (op) {
+    case Op::kAdd: return Sum(x, y);
+    case Op::kSubtract: return Difference(x, y);
+    case Op::kMultiply: return Product(x, y);
+    case Op::kDivide: return Quotient(x, y);
+  }
+  return {};
+}
+
+struct HandCase {
+  const char* what;
+  Op op;
+  double x, y;
+  double expected;  // NAN: overflow
+};
+
+const double kMax = P(126) * (2 - P(-39));
+const double kMin = P(-128);
+
+const HandCase kHandCases[] = {
+    {"tie, kept even, rounds down", Op::kAdd, 1, P(-40), 1},
+    {"tie, kept odd, rounds up", Op::kAdd, 1 + P(-39), P(-40), 1 + P(-38)},
+    {"just above a tie rounds up", Op::kAdd, 1, P(-40) + P(-79), 1 + P(-39)},
+    {"just below a tie rounds down", Op::kAdd, 1, P(-40) - P(-80), 1},
+    {"carry into the exponent", Op::kAdd, 2 - P(-39), P(-40), 2},
+    {"sticky far below the guard", Op::kSubtract, 1, P(-100), 1},
+    {"tie below one goes to even", Op::kSubtract, 1, P(-41), 1},
+    {"just below that tie", Op::kSubtract, 1, P(-41) + P(-80), 1 - P(-40)},
+    {"cancellation is exact", Op::kSubtract, 1 + P(-39), 1, P(-39)},
+    {"cancellation to zero", Op::kAdd, 1.5, -1.5, 0},
+    {"negative plus positive", Op::kAdd, -3, 1, -2},
+    {"negative minus negative", Op::kSubtract, -3, -5, 2},
+    {"product tie to even", Op::kMultiply, 1 + P(-20), 1 + P(-20), 1 + P(-19)},
+    {"product tie up", Op::kMultiply, 1 + P(-20), 1 + 3 * P(-20),
+     1 + P(-18) + P(-38)},
+    {"product of signs", Op::kMultiply, -2, -2.5, 5},
+    {"product with zero", Op::kMultiply, -7, 0, 0},
+    {"one third", Op::kDivide, 1, 3, 733007751851 * P(-41)},
+    {"negative quotient", Op::kDivide, 6, -3, -2},
+    {"zero dividend", Op::kDivide, 0, -3, 0},
+    {"largest stays", Op::kAdd, kMax, P(85), kMax},
+    {"largest plus half a unit overflows", Op::kAdd, kMax, P(86), NAN},
+    {"twice the largest", Op::kMultiply, kMax, 2, NAN},
+    {"largest over a half", Op::kDivide, kMax, 0.5, NAN},
+    {"quotient by zero", Op::kDivide, 1, 0, NAN},
+    {"rounding up to the smallest keeps it", Op::kMultiply, kMin * (1 + P(-39)),
+     1 - P(-39), kMin},
+    {"half the smallest becomes zero", Op::kMultiply, kMin, 0.5, 0},
+    {"below the smallest becomes zero", Op::kDivide, kMin, 1 + P(-39), 0},
+    {"difference below the smallest", Op::kSubtract, kMin * (1 + P(-39)), kMin,
+     0},
+};
+
+TEST(RealTest, HandCheckedCases) {
+  for (const HandCase& c : kHandCases) {
+    const Rounded expected =
+        std::isnan(c.expected) ? Rounded{Real{}, true} : Rounded{R(c.expected), false};
+    EXPECT_TRUE(SameRounded(expected, Apply(c.op, R(c.x), R(c.y)))) << c.what;
+  }
+}
+
+TEST(RealTest, ComparisonAndAbsoluteValue) {
+  const double ordered[] = {-kMax, -2, -1, -kMin, 0, kMin, 1, 1 + P(-39), kMax};
+  for (double x : ordered) {
+    for (double y : ordered) {
+      EXPECT_EQ(R(x) < R(y), x < y) << x << " < " << y;
+      EXPECT_EQ(R(x) > R(y), x > y) << x << " > " << y;
+      EXPECT_EQ(R(x) == R(y), x == y) << x << " == " << y;
+    }
+    EXPECT_EQ(ToDouble(Abs(R(x))), std::fabs(x));
+  }
+  EXPECT_EQ((-R(0)).bits, 0u);
+}
+
+TEST(RealDeathTest, OverflowStopsTheRunWith205) {
+  EXPECT_EXIT(R(kMax) * R(2), testing::ExitedWithCode(205), "");
+  EXPECT_EXIT(R(kMax) + R(kMax), testing::ExitedWithCode(205), "");
+  EXPECT_EXIT(R(1) / R(0), testing::ExitedWithCode(205), "");
+}
+
+}  // namespace
+}  // namespace halving

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/real.h"
+
+namespace halving {
+
+inline std::string Describe(Rounded r) {
+  if (r.overflow) return "overflow";
+  return std::to_string(ToDouble(r.value)) + " (bits " +
+         std::to_string(r.value.bits) + ")";
+}
+
+inline testing::AssertionResult SameRounded(Rounded expected, Rounded actual) {
+  if (expected.overflow == actual.overflow &&
+      (expected.overflow || expected.value == actual.value)) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure()
+         << "expected " << Describe(expected) << ", got " << Describe(actual);
+}
+
+}  // namespace halving
