@@ -149,8 +149,7 @@ constexpr Rounded Product(Real x, Real y) {
       static_cast<std::uint64_t>(product >> shift) | (lost != 0 ? 1 : 0);
   return RoundAndPack(
       ((x.bits ^ y.bits) & kSignBit) != 0,
-      ExponentOf(mag_x) + ExponentOf(mag_y) - kExponentBias + top,
-      significand);
+      ExponentOf(mag_x) + ExponentOf(mag_y) - kExponentBias + top, significand);
 }
 
 // A quotient by zero counts as too large.
@@ -168,8 +167,7 @@ constexpr Rounded Quotient(Real x, Real y) {
   const auto quotient = static_cast<std::uint64_t>(dividend / divisor);
   const bool inexact = static_cast<std::uint64_t>(dividend % divisor) != 0;
   const int top = static_cast<int>(quotient >> 63);
-  const std::uint64_t significand =
-      (quotient << (1 - top)) | (inexact ? 1 : 0);
+  const std::uint64_t significand = (quotient << (1 - top)) | (inexact ? 1 : 0);
   return RoundAndPack(
       ((x.bits ^ y.bits) & kSignBit) != 0,
       ExponentOf(mag_x) - ExponentOf(mag_y) + kExponentBias - 1 + top,

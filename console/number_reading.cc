@@ -31,7 +31,9 @@ std::string_view FindToken(std::string_view line) {
 std::optional<DecimalNumber> LexNumber(std::string_view token) {
   DecimalNumber number;
   std::size_t i = 0;
-  const auto at = [&](std::size_t k) { return k < token.size() ? token[k] : '\0'; };
+  const auto at = [&](std::size_t k) {
+    return k < token.size() ? token[k] : '\0';
+  };
   const auto take_digit = [&](char c) {
     if (number.digit_count == 0 && c == '0') return;  // leading zero
     if (number.digit_count < kMaxTokenLength) {
@@ -86,7 +88,8 @@ Rounded ConvertDecimal(const DecimalNumber& number) {
 
   BigInteger numerator;
   for (int i = 0; i < number.digit_count; ++i) {
-    MultiplyAdd(numerator, 10, static_cast<std::uint64_t>(number.digits[i] - '0'));
+    MultiplyAdd(numerator, 10,
+                static_cast<std::uint64_t>(number.digits[i] - '0'));
   }
   BigInteger denominator = BigFromSmall(1);
   if (number.exponent >= 0) {

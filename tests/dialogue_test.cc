@@ -25,11 +25,11 @@ TEST(DialogueTest, InputsThatReadAsTheTypicalRun) {
       "0.00100000000000000000000000000000000000000000000000000000000000"
       "000junk";
   const char* inputs[] = {
-      "\n\n-2\n0\n0.001\n",                  // empty lines are passed over
+      "\n\n-2\n0\n0.001\n",                     // empty lines are passed over
       "  -2   junk\n \t \n0 and more\n.001\n",  // blanks and trailing text
-      "-2\r\n0\r\n0.001\r\n",                // CR LF line ends
-      "-2\n0\n1E-3",                         // no final line end
-      "-2\n0\n1e-$3\nx\n",                   // the final key is one byte
+      "-2\r\n0\r\n0.001\r\n",                   // CR LF line ends
+      "-2\n0\n1E-3",                            // no final line end
+      "-2\n0\n1e-$3\nx\n",                      // the final key is one byte
   };
   for (const char* input : inputs) {
     const Outcome outcome = RunProgram(input);
@@ -41,7 +41,8 @@ TEST(DialogueTest, InputsThatReadAsTheTypicalRun) {
   EXPECT_EQ(long_token.output, kPrompts + kTypicalResult);
   // Characters past the 126th of a line are dropped, as a terminal would
   // refuse them: this line reads as blank.
-  const Outcome long_line = RunProgram(std::string(126, ' ') + "9\n-2\n0\n0.001\n");
+  const Outcome long_line =
+      RunProgram(std::string(126, ' ') + "9\n-2\n0\n0.001\n");
   EXPECT_EQ(long_line.output, kPrompts + kTypicalResult);
 }
 
@@ -78,7 +79,8 @@ TEST(DialogueTest, UnendingTolerancesEnd) {
   }
 }
 
-const std::regex kErrorLine("Runtime error (\\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+const std::regex kErrorLine(
+    "Runtime error (\\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
 
 TEST(DialogueTest, MalformedNumberStopsWith106) {
   const struct {
@@ -92,8 +94,8 @@ TEST(DialogueTest, MalformedNumberStopsWith106) {
       {"1E39\n", "Enter a \n"},
       {"-2\n1E39\n", "Enter a \nEnter b \n"},
       {"-2\n0\ne1\n", "Enter a \nEnter b \nEnter Epsilon \n"},
-      {"", "Enter a \n"},         // input ends before a number
-      {"  \n\n", "Enter a \n"},   // only blank lines, then the end
+      {"", "Enter a \n"},        // input ends before a number
+      {"  \n\n", "Enter a \n"},  // only blank lines, then the end
       {"-2\n0\n", "Enter a \nEnter b \nEnter Epsilon \n"},
   };
   for (const auto& c : cases) {

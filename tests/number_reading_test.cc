@@ -6,7 +6,6 @@
 #include <random>
 #include <string>
 
-
 namespace halving {
 namespace {
 
@@ -16,12 +15,9 @@ TEST(FindTokenTest, TakesTheFirstRunOfNonBlanks) {
   const struct {
     std::string line, token;
   } cases[] = {
-      {"-2", "-2"},
-      {"  -2   junk", "-2"},
-      {"\t\r 7\x01", "7"},
-      {"", ""},
-      {"   \t ", ""},
-      {std::string(70, '1'), std::string(64, '1')},
+      {"-2", "-2"},        {"  -2   junk", "-2"},
+      {"\t\r 7\x01", "7"}, {"", ""},
+      {"   \t ", ""},      {std::string(70, '1'), std::string(64, '1')},
   };
   for (const auto& c : cases) EXPECT_EQ(FindToken(c.line), c.token) << c.line;
 }
@@ -68,9 +64,32 @@ TEST(ParseRealTest, AcceptedForms) {
 
 TEST(ParseRealTest, MalformedForms) {
   const char* cases[] = {
-      "1,5", "1.5x", "1E", "-", "+", "", "E5", "e", "1E+", "1E-", "1E$",
-      "1E$G", "1E$-1", "$A", "1e5.5", "--1", "+-1", "1.2.3", "0x10", "1 ",
-      "1E39", "-1E39", "170141183460391860479231967448702910464", "9E$FFFF", "1E1E1", "١",
+      "1,5",
+      "1.5x",
+      "1E",
+      "-",
+      "+",
+      "",
+      "E5",
+      "e",
+      "1E+",
+      "1E-",
+      "1E$",
+      "1E$G",
+      "1E$-1",
+      "$A",
+      "1e5.5",
+      "--1",
+      "+-1",
+      "1.2.3",
+      "0x10",
+      "1 ",
+      "1E39",
+      "-1E39",
+      "170141183460391860479231967448702910464",
+      "9E$FFFF",
+      "1E1E1",
+      "١",
   };
   for (const char* token : cases) {
     EXPECT_FALSE(ParseReal(token).has_value()) << token;

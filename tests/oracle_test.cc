@@ -1,5 +1,7 @@
 // Differential tests against an independent, correctly rounding oracle.
 
+#include "tests/oracle.h"
+
 #include <gmp.h>
 #include <gtest/gtest.h>
 
@@ -9,10 +11,9 @@
 #include <string>
 
 #include "common/real.h"
-#include "tests/rounded_matcher.h"
 #include "console/number_reading.h"
 #include "console/number_writing.h"
-#include "tests/oracle.h"
+#include "tests/rounded_matcher.h"
 
 namespace halving {
 namespace {
@@ -32,21 +33,35 @@ class RealGenerator {
   Real Next() {
     std::uint64_t fraction;
     switch (Pick(4)) {
-      case 0: fraction = Pick(std::uint64_t{1} << 39); break;
+      case 0:
+        fraction = Pick(std::uint64_t{1} << 39);
+        break;
       case 1: {
         const int bits = static_cast<int>(Pick(40));
         fraction = Pick(std::uint64_t{1} << 39) >> bits << bits;
         break;
       }
-      case 2: fraction = kFractionMask - Pick(4); break;
-      default: fraction = Pick(4); break;
+      case 2:
+        fraction = kFractionMask - Pick(4);
+        break;
+      default:
+        fraction = Pick(4);
+        break;
     }
     std::uint64_t exponent;
     switch (Pick(4)) {
-      case 0: exponent = 1 + Pick(255); break;
-      case 1: exponent = 1 + Pick(12); break;
-      case 2: exponent = 255 - Pick(12); break;
-      default: exponent = 123 + Pick(12); break;
+      case 0:
+        exponent = 1 + Pick(255);
+        break;
+      case 1:
+        exponent = 1 + Pick(12);
+        break;
+      case 2:
+        exponent = 255 - Pick(12);
+        break;
+      default:
+        exponent = 123 + Pick(12);
+        break;
     }
     const std::uint64_t sign = Pick(2) != 0 ? kSignBit : 0;
     return Real{sign | exponent << 39 | fraction};
@@ -103,7 +118,9 @@ struct Spelling {
 };
 
 Spelling RandomSpelling(std::mt19937_64& random) {
-  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const auto pick = [&](int n) {
+    return static_cast<int>(random() % static_cast<unsigned>(n));
+  };
   std::string digits;
   const int length = 1 + pick(40);
   for (int i = 0; i < length; ++i) digits += static_cast<char>('0' + pick(10));
@@ -181,7 +198,8 @@ TEST(ParseRealTest, DecidesMidpointsExactly) {
   Oracle oracle;
   int tested = 0;
   while (tested < 20000) {
-    const std::uint64_t exponent = 100 + random() % 69;  // midpoints below 2^40: their digits end in 5
+    const std::uint64_t exponent =
+        100 + random() % 69;  // midpoints below 2^40: their digits end in 5
     const Real lower{exponent << 39 | (random() & kFractionMask)};
     const Real upper{lower.bits + 1};
     if ((upper.bits >> 39) > 255) continue;
@@ -206,7 +224,8 @@ TEST(ParseRealTest, DecidesMidpointsExactly) {
       const std::optional<Real> value = ParseReal(c.token);
       ASSERT_TRUE(value.has_value()) << c.token;
       ASSERT_EQ(*value, c.expected) << c.token;
-      const std::string oracle_text = c.token.substr(0, c.token.find('E')) + "e" +
+      const std::string oracle_text = c.token.substr(0, c.token.find('E')) +
+                                      "e" +
                                       c.token.substr(c.token.find('E') + 1);
       ASSERT_EQ(oracle.Read(oracle_text).value, c.expected) << c.token;
     }

@@ -8,7 +8,6 @@
 
 #include "tests/rounded_matcher.h"
 
-
 namespace halving {
 namespace {
 
@@ -17,7 +16,8 @@ double P(int power) { return std::ldexp(1.0, power); }
 
 TEST(RealTest, LayoutMatchesTheFormat) {
   EXPECT_EQ(R(1.0).bits, std::uint64_t{129} << 39);
-  EXPECT_EQ(R(-1.5).bits, kSignBit | std::uint64_t{129} << 39 | std::uint64_t{1} << 38);
+  EXPECT_EQ(R(-1.5).bits,
+            kSignBit | std::uint64_t{129} << 39 | std::uint64_t{1} << 38);
   EXPECT_EQ(R(0.0).bits, 0u);
   EXPECT_EQ(R(-0.0).bits, 0u);
   EXPECT_EQ(ToDouble(kLargestReal), P(126) * (2 - P(-39)));
@@ -28,10 +28,14 @@ enum class Op { kAdd, kSubtract, kMultiply, kDivide };
 
 Rounded Apply(Op op, Real x, Real y) {
   switch (op) {
-    case Op::kAdd: return Sum(x, y);
-    case Op::kSubtract: return Difference(x, y);
-    case Op::kMultiply: return Product(x, y);
-    case Op::kDivide: return Quotient(x, y);
+    case Op::kAdd:
+      return Sum(x, y);
+    case Op::kSubtract:
+      return Difference(x, y);
+    case Op::kMultiply:
+      return Product(x, y);
+    case Op::kDivide:
+      return Quotient(x, y);
   }
   return {};
 }
@@ -72,18 +76,19 @@ const HandCase kHandCases[] = {
     {"twice the largest", Op::kMultiply, kMax, 2, NAN},
     {"largest over a half", Op::kDivide, kMax, 0.5, NAN},
     {"quotient by zero", Op::kDivide, 1, 0, NAN},
-    {"rounding up to the smallest keeps it", Op::kMultiply, kMin * (1 + P(-39)),
+    {"rounding up to the smallest keeps it", Op::kMultiply, kMin*(1 + P(-39)),
      1 - P(-39), kMin},
     {"half the smallest becomes zero", Op::kMultiply, kMin, 0.5, 0},
     {"below the smallest becomes zero", Op::kDivide, kMin, 1 + P(-39), 0},
-    {"difference below the smallest", Op::kSubtract, kMin * (1 + P(-39)), kMin,
+    {"difference below the smallest", Op::kSubtract, kMin*(1 + P(-39)), kMin,
      0},
 };
 
 TEST(RealTest, HandCheckedCases) {
   for (const HandCase& c : kHandCases) {
-    const Rounded expected =
-        std::isnan(c.expected) ? Rounded{Real{}, true} : Rounded{R(c.expected), false};
+    const Rounded expected = std::isnan(c.expected)
+                                 ? Rounded{Real{}, true}
+                                 : Rounded{R(c.expected), false};
     EXPECT_TRUE(SameRounded(expected, Apply(c.op, R(c.x), R(c.y)))) << c.what;
   }
 }

@@ -94,19 +94,21 @@ Plain PlainSearch(Real a, Real b, Real epsilon, int limit) {
 
 TEST(SearchMinimumTest, UnendingToleranceStillEnds) {
   const double epsilons[] = {0, -1, 1e-39, -1e30};
-  const double intervals[][2] = {{-2, 0}, {2, -2}, {0, 2}, {-1e12, 1e12},
-                                 {1e-30, 3e-30}, {-1e-38, 1e-38}, {5, 5.5}};
+  const double intervals[][2] = {{-2, 0},       {2, -2},        {0, 2},
+                                 {-1e12, 1e12}, {1e-30, 3e-30}, {-1e-38, 1e-38},
+                                 {5, 5.5}};
   for (double epsilon : epsilons) {
     for (const auto& interval : intervals) {
       const SearchResult result =
           SearchMinimum(R(interval[0]), R(interval[1]), R(epsilon));
-      SCOPED_TRACE(testing::Message() << interval[0] << " " << interval[1]
-                                      << " " << epsilon);
+      SCOPED_TRACE(testing::Message()
+                   << interval[0] << " " << interval[1] << " " << epsilon);
       EXPECT_LT(ToDouble(result.IterationSteps), 400);
       // It ends where the interval cannot shrink any more: running the
       // unguarded search that many iterations and one more changes nothing.
       const int steps = static_cast<int>(ToDouble(result.IterationSteps));
-      const Plain plain = PlainSearch(R(interval[0]), R(interval[1]), R(epsilon), steps);
+      const Plain plain =
+          PlainSearch(R(interval[0]), R(interval[1]), R(epsilon), steps);
       EXPECT_FALSE(plain.ended);
     }
   }

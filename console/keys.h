@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+namespace halving {
+
+// Turns the bytes a terminal sends into keys. What a terminal sends:
+//
+//   printable ASCII       0x20..0x7E, one byte a key
+//   UTF-8 character       a lead byte 0xC2..0xF4 and 1 to 3 bytes 0x80..0xBF
+//   control codes         0x00..0x1F and 0x7F (Backspace is 0x7F or 0x08,
+//                         Enter is CR or LF, Ctrl-C is 0x03)
+//   Escape                0x1B alone, told from the start of a sequence only
+//                         by no byte following within a short wait
+//   CSI sequence          ESC [ parameters (0x30..0x3F), intermediates
+//                         (0x20..0x2F), one final byte (0x40..0x7E): arrows
+//                         (ESC [ A), Home, End, Insert, Delete, Page keys
+//                         (ESC [ 2 ~ ...), function keys, with modifiers
+//                         (ESC [ 1 ; 5 C)
+//   SS3 sequence          ESC O and one byte: arrows and F1..F4 on some
+//                         terminals (ESC O P)
+//   Alt-chord             ESC and a character
+//
+// Sequences and Alt-chords come out as one extended key; bytes that are no
+// valid UTF-8 come out as extended keys too, so that they are ignored.
+
+enum class KeyKind : std::uint8_t {
+  kCharacter,  // printable: `bytes` holds its 1 to 4 bytes
+  kControl,    // a control code other than Escape: `bytes[0]`
+  kEscape,
+  kExtended,
+};
+
+struct Key {
+  KeyKind kind = KeyKind::kExtended;
+  std::uint8_t length = 0;
+  char bytes[4] = {};
+};
+
+struct KeyDecoder {
+  enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kUtf8 };
+  State state = State::kGround;
+  bool in_chord = false;    // a UTF-8 character after ESC: part of an Alt-chord
+  std::uint8_t needed = 0;  // continuation bytes still to come
+  Key partial;
+};
+
+// Up to two keys: a byte that breaks off a sequence ends it and then counts
+// on its own.
+struct DecodedKeys {
+  Key keys[2];
+  int count = 0;
+};
+
+DecodedKeys FeedByte(KeyDecoder& decoder, std::uint8_t byte);
+
+// Whether the decoder holds a lone Escape, to be told apart by a short wait.
+bool AwaitsEscapeTimeout(const KeyDecoder& decoder);
+
+// The short wait ran out with no byte: the lone Escape is a key.
+Key EscapeTimedOut(KeyDecoder& decoder);
+
+}  // namespace halving

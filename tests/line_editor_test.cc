@@ -1,0 +1,150 @@
+#include "console/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+
+namespace halving {
+namespace {
+
+// Decodes `bytes` into keys, a lone Escape at the end timing out.
+std::vector<Key> Keys(const std::string& bytes) {
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  for (char c : bytes) {
+    const DecodedKeys decoded = FeedByte(decoder, static_cast<std::uint8_t>(c));
+    keys.insert(keys.end(), decoded.keys, decoded.keys + decoded.count);
+  }
+  if (AwaitsEscapeTimeout(decoder)) keys.push_back(EscapeTimedOut(decoder));
+  return keys;
+}
+
+std::string Describe(const Key& key) {
+  switch (key.kind) {
+    case KeyKind::kCharacter:
+      return std::string(key.bytes, key.length);
+    case KeyKind::kControl:
+      return "^" + std::to_string(static_cast<unsigned char>(key.bytes[0]));
+    case KeyKind::kEscape:
+      return "ESC";
+    case KeyKind::kExtended:
+      return "EXT";
+  }
+  return "";
+}
+
+std::string DescribeAll(const std::string& bytes) {
+  std::string out;
+  for (const Key& key : Keys(bytes)) out += "[" + Describe(key) + "]";
+  return out;
+}
+
+TEST(KeyDecoderTest, SplitsBytesIntoKeys) {
+  const struct {
+    std::string bytes, keys;
+  } cases[] = {
+      {"a1 ~", "[a][1][ ][~]"},
+      {"\r\n\x7f\x08\x03", "[^13][^10][^127][^8][^3]"},
+      {"\x1b", "[ESC]"},
+      {"\x1b\x1b", "[ESC][ESC]"},
+      {"\x1b[A\x1b[B\x1bOP", "[EXT][EXT][EXT]"},
+      {"\x1b[1;5C\x1b[15~\x1b[3~x", "[EXT][EXT][EXT][x]"},
+      {"\x1bx\x1b\xc3\xa9y", "[EXT][EXT][y]"},  // Alt-chords
+      {"\x1b\r", "[ESC][^13]"},
+      {"\x1b[1\r", "[EXT][^13]"},  // a sequence cut short by Enter
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+       "[\xc3\xa9][\xe2\x82\xac][\xf0\x9f\x98\x80]"},
+      {"\x80\xff\xc0", "[EXT][EXT][EXT]"},  // no UTF-8
+      {"\xc3z", "[EXT][z]"},                // a character cut short
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DescribeAll(c.bytes), c.keys) << c.bytes;
+}
+
+struct Typed {
+  std::string line, echo;
+  bool done = false;
+};
+
+Typed Type(LineEditor& editor, const std::string& bytes) {
+  Typed typed;
+  for (const Key& key : Keys(bytes)) {
+    const EditStep step = ApplyKey(editor, key);
+    typed.echo.append(step.echo, static_cast<std::size_t>(step.echo_length));
+    typed.done = typed.done || step.done;
+  }
+  typed.line = std::string(editor.line.View());
+  return typed;
+}
+
+TEST(LineEditorTest, KeyTable) {
+  const struct {
+    const char* what;
+    std::string previous, bytes, line, echo;
+    bool done;
+  } cases[] = {
+      {"printable", "", "-2.5", "-2.5", "-2.5", false},
+      {"enter ends", "", "7\r", "7", "7\n", true},
+      {"line feed ends", "", "7\n", "7", "7\n", true},
+      {"backspace", "", "12\x7f", "1", "12\b \b", false},
+      {"ctrl-h", "", "12\x08", "1", "12\b \b", false},
+      {"ctrl-s", "", "12\x13", "1", "12\b \b", false},
+      {"backspace on empty", "", "\x7f", "", "", false},
+      {"escape clears", "", "123\x1b", "", "123\b \b\b \b\b \b", false},
+      {"ctrl-a clears", "", "12\x01", "", "12\b \b\b \b", false},
+      {"ctrl-d", "-2.5", "\x04\x04", "-2", "-2", false},
+      {"ctrl-d at position", "-2.5", "99\x04", "99.", "99.", false},
+      {"ctrl-d past the end", "-2", "123\x04", "123", "123", false},
+      {"ctrl-f", "-2.5", "\x04\x06", "-2.5", "-2.5", false},
+      {"ctrl-f from position", "123456", "ab\x06", "ab3456", "ab3456", false},
+      {"ignored controls", "", "1\x1a\x02\x10\x16\x1c\x00\t", "1", "1", false},
+      {"ignored extended keys", "", "1\x1b[A\x1b[D\x1bOP\x1b[3~\x1bx", "1", "1",
+       false},
+      {"utf-8 erased as one", "", "a\xc3\xa9\x7f", "a", "a\xc3\xa9\b \b",
+       false},
+      {"utf-8 recalled as one", "\xc3\xa9x", "\x04", "\xc3\xa9", "\xc3\xa9",
+       false},
+  };
+  for (const auto& c : cases) {
+    LineEditor editor;
+    editor.previous.length = static_cast<int>(c.previous.size());
+    c.previous.copy(editor.previous.text, c.previous.size());
+    const Typed typed = Type(editor, c.bytes);
+    EXPECT_EQ(typed.line, c.line) << c.what;
+    EXPECT_EQ(typed.echo, c.echo) << c.what;
+    EXPECT_EQ(typed.done, c.done) << c.what;
+  }
+}
+
+TEST(LineEditorTest, EnterKeepsTheLineForRecall) {
+  LineEditor editor;
+  Type(editor, "-1.5\r");
+  EXPECT_EQ(std::string(editor.previous.View()), "-1.5");
+  editor.line.length = 0;
+  EXPECT_EQ(Type(editor, "\x06").line, "-1.5");
+  editor.line.length = 0;
+  Type(editor, "\r");  // a blank line is a previous line too
+  EXPECT_EQ(editor.previous.length, 0);
+}
+
+TEST(LineEditorTest, RefusesBeyond126Bytes) {
+  LineEditor editor;
+  const Typed full = Type(editor, std::string(130, '9'));
+  EXPECT_EQ(full.line, std::string(126, '9'));
+  EXPECT_EQ(full.echo, std::string(126, '9'));
+  LineEditor almost;
+  const Typed wide = Type(almost, std::string(125, '9') + "\xc3\xa9" + "1");
+  EXPECT_EQ(wide.line, std::string(125, '9') + "1");
+  // Recalling stops where the line is full.
+  LineEditor recall;
+  Type(recall, std::string(126, '8') + "\r");
+  recall.line.length = 0;
+  Type(recall, "77\x06");
+  EXPECT_EQ(recall.line.length, 126);
+}
+
+}  // namespace
+}  // namespace halving

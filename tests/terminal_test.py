@@ -1,0 +1,250 @@
+"""Drives the program through a pseudo-terminal, key by key, as a person at
+a terminal would."""
+
+import os
+import pty
+import re
+import signal
+import sys
+import time
+import unittest
+
+import pexpect
+
+PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/interval-halving"
+
+# Runs the program on the terminal it is given and reports the terminal
+# settings before and after, the program's status, and any input it left.
+WRAPPER = r"""
+import os, select, sys, termios, tty
+before = termios.tcgetattr(0)
+go_read, go_write = os.pipe()
+pid = os.fork()
+if pid == 0:
+    os.read(go_read, 1)  # start only once the PID line is out
+    os.execv(sys.argv[1], [sys.argv[1]])
+print("PID", pid, flush=True)
+os.write(go_write, b"x")
+_, status = os.waitpid(pid, 0)
+status = -os.WTERMSIG(status) if os.WIFSIGNALED(status) else os.WEXITSTATUS(status)
+after = termios.tcgetattr(0)
+tty.setcbreak(0)
+ready, _, _ = select.select([0], [], [], 0.3)
+left = os.read(0, 100) if ready else b""
+termios.tcsetattr(0, termios.TCSANOW, before)
+print("STATUS", status, "SAME" if before == after else "CHANGED", "LEFT", left.hex() or "-", flush=True)
+"""
+
+ESC = "\x1b"
+ERROR_LINE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\r+\n")
+
+
+class Session:
+    """The program at a terminal, with its settings checked at the end."""
+
+    def __init__(self):
+        self.child = pexpect.spawn(
+            sys.executable, ["-c", WRAPPER, PROGRAM], timeout=5,
+            dimensions=(24, 200))
+        self.child.expect(rb"PID (\d+)\r\n")
+        self.pid = int(self.child.match.group(1))
+        self.child.expect_exact(b"Enter a \r\n")
+
+    def type(self, keys, pause=0.0):
+        for key in keys if isinstance(keys, list) else [keys]:
+            self.child.send(key)
+            if pause:
+                time.sleep(pause)
+
+    def expect(self, text):
+        self.child.expect_exact(text.encode() if isinstance(text, str) else text)
+
+    def finish(self):
+        """Everything written until the program ended, its status, whether
+        the terminal settings came back, and the input it left unread."""
+        self.child.expect(rb"STATUS (-?\d+) (\w+) LEFT (\S+)\r\n")
+        shown = self.child.before
+        status, same, left = self.child.match.groups()
+        self.child.expect(pexpect.EOF)
+        return shown, int(status), same == b"SAME", left.decode()
+
+
+def answer(session, a, b, epsilon):
+    session.type(a + "\r")
+    session.expect(a + "\r\nEnter b \r\n")
+    session.type(b + "\r")
+    session.expect(b + "\r\nEnter Epsilon \r\n")
+    session.type(epsilon + "\r")
+    session.expect(epsilon + "\r\n")
+
+
+TYPICAL = ("Optimum point= -1.1547851563E+00\r\n"
+           "Optimum function= -6.1584028217E+00\r\n"
+           "Iteration steps=  1.1000000000E+01\r\n")
+
+
+class DialogueAtTerminal(unittest.TestCase):
+
+    def test_typical_run_and_any_final_key(self):
+        for final in ["x", ESC + "[A", ESC + "[1;5C", ESC + "OP", ESC + "[15~", ESC]:
+            with self.subTest(final=final.encode()):
+                s = Session()
+                answer(s, "-2", "0", "0.001")
+                s.expect(TYPICAL)
+                s.type(final)
+                shown, status, same, left = s.finish()
+                self.assertEqual(shown, b"")  # the key is not echoed
+                self.assertEqual((status, same, left), (0, True, "-"))
+
+    def test_keys_of_the_line_editor(self):
+        # (keys typed at "Enter a", their echo, the value it reads as).
+        cases = [
+            (["12", "\x7f"], "12\b \b", "1"),
+            (["12", "\x08"], "12\b \b", "1"),
+            (["12", "\x13"], "12\b \b", "1"),
+            (["\x7f", "3"], "3", "3"),  # nothing to remove on an empty line
+            (["99", ESC, "5"], "99\b \b\b \b5", "5"),
+            (["99", "\x01", "5"], "99\b \b\b \b5", "5"),
+            (["4", "\x1a", "\x02", "\x10", "\x16", "\x1c", "\t", "\x00"], "4", "4"),
+            (["4", ESC + "[A", ESC + "[D", ESC + "[3~", ESC + "[1;2H",
+              ESC + "OQ", ESC + "[20~", ESC + "x"], "4", "4"),
+            (["é", "\x7f", "6"], "é\b \b6", "6"),
+        ]
+        for keys, echo, value in cases:
+            with self.subTest(keys=keys):
+                s = Session()
+                s.type(keys, pause=0.1)
+                s.type("\r")
+                s.expect(echo + "\r\nEnter b \r\n")
+                s.type("%s\r" % value)
+                s.expect("%s\r\nEnter Epsilon \r\n" % value)
+                s.type("1E30\r")
+                s.expect("1E30\r\nOptimum point= ")
+                s.child.expect(rb"(\S+)\r\n")
+                point = s.child.match.group(1)
+                s.type("q")
+                self.assertEqual(s.finish()[1], 0)
+                self.assertAlmostEqual(float(point), float(value))
+
+    def test_recalling_the_previous_line(self):
+        s = Session()
+        s.type("-1.5\r")
+        s.expect("-1.5\r\nEnter b \r\n")
+        s.type(["\x04", "\x04", "\x06"], pause=0.05)  # "-", "1", then ".5"
+        s.type("\r")
+        s.expect("-1.5\r\nEnter Epsilon \r\n")
+        s.type(["2", "\x06"], pause=0.05)  # from position 1: "1.5"
+        s.type("\r")
+        s.expect("21.5\r\n")
+        s.expect("Optimum point= -1.5000000000E+00\r\n")
+        s.type("q")
+        self.assertEqual(s.finish()[1], 0)
+
+    def test_line_holds_at_most_126_characters(self):
+        s = Session()
+        s.type("0" * 130 + "\r")
+        s.expect("0" * 126 + "\r\nEnter b \r\n")
+        s.type("0" * 125 + "é\r")  # two bytes do not fit in the last one
+        s.expect("0" * 125 + "\r\nEnter Epsilon \r\n")
+        s.type("1\r")
+        s.expect("Optimum point=  0.0000000000E+00")
+        s.type("q")
+        self.assertEqual(s.finish()[1], 0)
+
+    def test_break_key_in_each_waiting_state(self):
+        for answered in [[], ["-2"], ["-2", "0"], ["-2", "0", "0.001"]]:
+            for how in ["key", "signal"]:
+                with self.subTest(answered=answered, how=how):
+                    s = Session()
+                    prompts = ["Enter b \r\n", "Enter Epsilon \r\n", TYPICAL]
+                    for value, prompt in zip(answered, prompts):
+                        s.type(value + "\r")
+                        s.expect(value + "\r\n" + prompt)
+                    if len(answered) < 3:  # a key would end the final wait
+                        s.type("12")
+                        s.expect("12")
+                    if how == "key":
+                        s.type("\x03")
+                    else:
+                        os.kill(s.pid, signal.SIGINT)
+                    shown, status, same, left = s.finish()
+                    self.assertEqual(shown, b"^C\r\n")
+                    self.assertEqual((status, same, left), (255, True, "-"))
+
+    def test_run_time_errors_at_a_terminal(self):
+        for inputs, code in [(["1,5"], 106), (["-2", "1E39"], 106),
+                             (["-1E13", "1E13", "1"], 205)]:
+            with self.subTest(inputs=inputs):
+                s = Session()
+                for value in inputs:
+                    s.type(value + "\r")
+                    s.expect(value + "\r\n")
+                shown, status, same, left = s.finish()
+                match = ERROR_LINE.search(shown)
+                self.assertIsNotNone(match, shown)
+                self.assertEqual(int(match.group(1)), code)
+                self.assertEqual((status, same), (code, True))
+
+    def test_terminal_restored_after_signals_from_outside(self):
+        for sig in [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGSEGV,
+                    signal.SIGABRT]:
+            with self.subTest(signal=sig):
+                s = Session()
+                s.type("12")
+                s.expect("12")
+                os.kill(s.pid, sig)
+                shown, status, same, left = s.finish()
+                self.assertEqual(status, -sig)
+                self.assertTrue(same)
+
+    def test_stopped_and_continued_keeps_raw_mode(self):
+        for stop in [signal.SIGTSTP, signal.SIGSTOP]:
+            with self.subTest(stop=stop):
+                s = Session()
+                s.type("7")
+                s.expect("7")
+                os.kill(s.pid, stop)
+                time.sleep(0.2)
+                os.kill(s.pid, signal.SIGCONT)
+                time.sleep(0.2)
+                s.type("\x01")  # raw: erases the 7; cooked would echo ^A
+                s.expect("\b \b")
+                s.type("\x03")
+                shown, status, same, left = s.finish()
+                self.assertEqual((status, same), (255, True))
+
+    def test_waiting_uses_no_cpu(self):
+        s = Session()
+
+        def cpu_ticks():
+            with open("/proc/%d/stat" % s.pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return int(fields[11]) + int(fields[12])
+
+        before = cpu_ticks()
+        time.sleep(1.0)
+        s.type(ESC)  # the lone Escape wait, then waiting again
+        time.sleep(1.0)
+        self.assertLessEqual(cpu_ticks() - before, 2)
+        s.type("\x03")
+        self.assertEqual(s.finish()[1], 255)
+
+    def test_terminal_going_away_ends_the_run(self):
+        pid, master = pty.fork()
+        if pid == 0:
+            os.execv(PROGRAM, [PROGRAM])
+        os.read(master, 100)
+        os.close(master)
+        for _ in range(200):
+            done, status = os.waitpid(pid, os.WNOHANG)
+            if done:
+                break
+            time.sleep(0.01)
+        else:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            self.fail("the program did not end when its terminal went away")
+
+
+if __name__ == "__main__":
+    unittest.main()
