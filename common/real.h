@@ -69,6 +69,10 @@ constexpr Rounded RoundAndPack(bool negative, int exponent,
 
 namespace real_internal {
 
+// 128-bit integers, a compiler extension: products and quotients of
+// significands need them.
+__extension__ typedef unsigned __int128 UnsignedWide;
+
 constexpr Real Checked(Rounded rounded) {
   if (rounded.overflow) [[unlikely]] {
     StopWithError(kErrorOverflow);
@@ -138,9 +142,8 @@ constexpr Rounded Product(Real x, Real y) {
   if (mag_x == 0 || mag_y == 0) return {Real{}, false};
   // Two 40-bit significands give an 80-bit product with its leading 1 at
   // bit 78 or 79.
-  const unsigned __int128 product =
-      static_cast<unsigned __int128>(SignificandOf(mag_x)) *
-      SignificandOf(mag_y);
+  const UnsignedWide product =
+      static_cast<UnsignedWide>(SignificandOf(mag_x)) * SignificandOf(mag_y);
   const int top = static_cast<int>(product >> 79);
   const int shift = 15 + top;
   const std::uint64_t lost =
@@ -161,8 +164,8 @@ constexpr Rounded Quotient(Real x, Real y) {
   if (mag_x == 0) return {Real{}, false};
   // The quotient of the significands lies in (1/2, 2); scaled by 2^63 it
   // fills 63 or 64 bits.
-  const unsigned __int128 dividend =
-      static_cast<unsigned __int128>(SignificandOf(mag_x)) << 63;
+  const UnsignedWide dividend = static_cast<UnsignedWide>(SignificandOf(mag_x))
+                                << 63;
   const std::uint64_t divisor = SignificandOf(mag_y);
   const auto quotient = static_cast<std::uint64_t>(dividend / divisor);
   const bool inexact = static_cast<std::uint64_t>(dividend % divisor) != 0;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/real.h"
+
 namespace halving {
 
 // A small unsigned integer of fixed capacity, enough for the exact values
@@ -29,9 +31,9 @@ inline bool IsZero(const BigInteger& n) {
 // n = n * factor + addend.
 inline void MultiplyAdd(BigInteger& n, std::uint64_t factor,
                         std::uint64_t addend) {
-  unsigned __int128 carry = addend;
+  real_internal::UnsignedWide carry = addend;
   for (std::uint64_t& l : n.limb) {
-    carry += static_cast<unsigned __int128>(l) * factor;
+    carry += static_cast<real_internal::UnsignedWide>(l) * factor;
     l = static_cast<std::uint64_t>(carry);
     carry >>= 64;
   }

@@ -17,7 +17,9 @@ namespace {
 void WriteLine(std::string_view first, std::string_view second = {}) {
   char line[64];
   std::memcpy(line, first.data(), first.size());
-  std::memcpy(line + first.size(), second.data(), second.size());
+  if (!second.empty()) {
+    std::memcpy(line + first.size(), second.data(), second.size());
+  }
   line[first.size() + second.size()] = '\n';
   WriteText({line, first.size() + second.size() + 1});
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "tests/program_runner.h"
@@ -79,8 +78,24 @@ TEST(DialogueTest, UnendingTolerancesEnd) {
   }
 }
 
-const std::regex kErrorLine(
-    "Runtime error (\\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+// Whether `text` is exactly the run-time error line for `code`:
+// "Runtime error NNN at SSSS:OOOO." and CR LF.
+testing::AssertionResult IsErrorLine(const std::string& text, int code) {
+  std::string prefix = "Runtime error ";
+  prefix += std::to_string(code);
+  prefix += " at ";
+  bool ok = text.size() == prefix.size() + 12 &&
+            text.compare(0, prefix.size(), prefix) == 0 &&
+            text.compare(text.size() - 3, 3, ".\r\n") == 0 &&
+            text[prefix.size() + 4] == ':';
+  for (std::size_t i = 0; ok && i < 9; ++i) {
+    const char c = text[prefix.size() + i];
+    ok = i == 4 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+  }
+  if (ok) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "not the line for " << code << ": " << text;
+}
 
 TEST(DialogueTest, MalformedNumberStopsWith106) {
   const struct {
@@ -104,21 +119,15 @@ TEST(DialogueTest, MalformedNumberStopsWith106) {
     const std::string before = c.before;
     ASSERT_EQ(outcome.output.compare(0, before.size(), before), 0)
         << outcome.output;
-    const std::string rest = outcome.output.substr(before.size());
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(rest, match, kErrorLine)) << rest;
-    EXPECT_EQ(match[1], "106");
+    EXPECT_TRUE(IsErrorLine(outcome.output.substr(before.size()), 106));
   }
 }
 
 TEST(DialogueTest, OverflowStopsWith205AndNoResult) {
   const Outcome outcome = RunProgram("-1E13\n1E13\n1\n");
   EXPECT_EQ(outcome.status, 205);
-  const std::string rest = outcome.output.substr(kPrompts.size());
   EXPECT_EQ(outcome.output.substr(0, kPrompts.size()), kPrompts);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(rest, match, kErrorLine)) << rest;
-  EXPECT_EQ(match[1], "205");
+  EXPECT_TRUE(IsErrorLine(outcome.output.substr(kPrompts.size()), 205));
 }
 
 TEST(DialogueTest, ErrorLocationIsTheSameOnEveryRun) {

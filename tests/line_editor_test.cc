@@ -26,8 +26,11 @@ std::string Describe(const Key& key) {
   switch (key.kind) {
     case KeyKind::kCharacter:
       return std::string(key.bytes, key.length);
-    case KeyKind::kControl:
-      return "^" + std::to_string(static_cast<unsigned char>(key.bytes[0]));
+    case KeyKind::kControl: {
+      std::string text = "^";
+      text += std::to_string(static_cast<unsigned char>(key.bytes[0]));
+      return text;
+    }
     case KeyKind::kEscape:
       return "ESC";
     case KeyKind::kExtended:

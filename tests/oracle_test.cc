@@ -142,13 +142,19 @@ Spelling RandomSpelling(std::mt19937_64& random) {
     if (pick(3) == 0) {
       char hex[16];
       std::snprintf(hex, sizeof hex, pick(2) == 0 ? "%x" : "%X", magnitude);
-      token += "$" + zeros + hex;
+      token += '$';
+      token += zeros;
+      token += hex;
     } else {
-      token += zeros + std::to_string(magnitude);
+      token += zeros;
+      token += std::to_string(magnitude);
     }
   }
-  return {token, (sign == "-" ? "-" : "") + digits + "e" +
-                     std::to_string(exponent - scale)};
+  std::string oracle = sign == "-" ? "-" : "";
+  oracle += digits;
+  oracle += 'e';
+  oracle += std::to_string(exponent - scale);
+  return {token, oracle};
 }
 
 TEST(ParseRealTest, AgreesWithTheOracleOnRandomTokens) {

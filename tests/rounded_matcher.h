@@ -10,8 +10,11 @@ namespace halving {
 
 inline std::string Describe(Rounded r) {
   if (r.overflow) return "overflow";
-  return std::to_string(ToDouble(r.value)) + " (bits " +
-         std::to_string(r.value.bits) + ")";
+  std::string text = std::to_string(ToDouble(r.value));
+  text += " (bits ";
+  text += std::to_string(r.value.bits);
+  text += ")";
+  return text;
 }
 
 inline testing::AssertionResult SameRounded(Rounded expected, Rounded actual) {

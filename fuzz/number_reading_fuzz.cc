@@ -1,0 +1,132 @@
+// Arbitrary bytes as an input line: the token found in it is read, and the
+// result checked against MPFR's correctly rounded value of the same number.
+// The first eight bytes, taken as a Real, also go through the 17-character
+// form and back, which must land within half a unit of the eleventh digit.
+
+#include <mpfr.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "console/number_reading.h"
+#include "console/number_writing.h"
+
+namespace halving {
+namespace {
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "check failed: %s\n", what);
+    std::abort();
+  }
+}
+
+struct Mpfr {
+  Mpfr() {
+    mpfr_set_emin(-127);
+    mpfr_set_emax(127);
+    mpfr_init2(value, 40);
+  }
+  mpfr_t value;
+};
+
+// The token in MPFR's syntax, from the lexer's parts: digits, then the
+// decimal exponent. Only valid tokens get here.
+std::string OracleText(const DecimalNumber& number) {
+  std::string text = number.negative ? "-" : "";
+  text.append(number.digits, static_cast<std::size_t>(number.digit_count));
+  if (number.digit_count == 0) text += '0';
+  text += 'e';
+  text += std::to_string(number.exponent);
+  return text;
+}
+
+// The token's form, checked by hand: a grammar of its own, apart from the
+// lexer, so that the two must agree on what is malformed.
+bool WellFormed(std::string_view t) {
+  std::size_t i = 0;
+  const auto digits = [&](bool hex) {
+    const std::size_t start = i;
+    while (i < t.size() &&
+           (std::isdigit(static_cast<unsigned char>(t[i])) ||
+            (hex && std::isxdigit(static_cast<unsigned char>(t[i]))))) {
+      ++i;
+    }
+    return i - start;
+  };
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  const std::size_t whole = digits(false);
+  bool point = false;
+  if (i < t.size() && t[i] == '.') {
+    point = true;
+    ++i;
+    digits(false);
+  }
+  if (whole == 0 && !point) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    bool hex = false;
+    if (i < t.size() && t[i] == '$') {
+      hex = true;
+      ++i;
+    }
+    if (digits(hex) == 0) return false;
+  }
+  return i == t.size();
+}
+
+}  // namespace
+}  // namespace halving
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  using namespace halving;
+  static Mpfr oracle;
+  const std::string line(reinterpret_cast<const char*>(data), size);
+  const std::string_view token = FindToken(line);
+  Check(token.size() <= kMaxTokenLength, "token length");
+  const std::optional<DecimalNumber> number = LexNumber(token);
+  Check(number.has_value() == WellFormed(token), "well-formed tokens lex");
+  if (number) {
+    const Rounded rounded = ConvertDecimal(*number);
+    mpfr_clear_flags();
+    mpfr_set_str(oracle.value, OracleText(*number).c_str(), 10, MPFR_RNDN);
+    Check(rounded.overflow == (mpfr_overflow_p() != 0),
+          "overflow as the oracle");
+    if (!rounded.overflow) {
+      const double expected =
+          mpfr_underflow_p() != 0 ? 0.0 : mpfr_get_d(oracle.value, MPFR_RNDN);
+      Check(ToDouble(rounded.value) == expected, "value as the oracle");
+      Check(ParseReal(token) == rounded.value, "ParseReal agrees");
+    } else {
+      Check(!ParseReal(token).has_value(), "too large is malformed");
+    }
+  }
+
+  if (size >= 8) {
+    std::uint64_t bits;
+    std::memcpy(&bits, data, 8);
+    Real x{bits & ((std::uint64_t{1} << 48) - 1)};
+    if ((x.bits & (std::uint64_t{0xFF} << 39)) == 0) x = Real{};
+    const auto text = FormatScientific(x);
+    const std::optional<Real> back =
+        ParseReal(FindToken({text.data(), text.size()}));
+    Check(back.has_value(), "the written form reads back");
+    const double value = ToDouble(x), read = ToDouble(*back);
+    // Half a unit of the eleventh digit, and the rounding of the reading.
+    const int exponent =
+        (text[14] == '-' ? -1 : 1) * ((text[15] - '0') * 10 + (text[16] - '0'));
+    const double half_unit = 0.5 * std::pow(10.0, exponent - 10);
+    Check(std::fabs(read - value) <=
+              half_unit * (1 + 1e-9) + std::fabs(value) * 1e-12,
+          "read back within half a unit");
+  }
+  return 0;
+}
