@@ -51,12 +51,12 @@ ErrorLine FormatErrorLine(int code, unsigned long offset) {
   return line;
 }
 
-void StopWithError(int code) {
-  const auto caller =
-      reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+void StopWithError(int code, const void* caller) {
+  if (caller == nullptr) caller = __builtin_return_address(0);
+  const auto address = reinterpret_cast<std::uintptr_t>(caller);
   const auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
   if (close_hook != nullptr) close_hook();
-  const ErrorLine line = FormatErrorLine(code, caller - base);
+  const ErrorLine line = FormatErrorLine(code, address - base);
   WriteAll(STDOUT_FILENO, line.text, line.length);
   _exit(code);
 }

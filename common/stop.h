@@ -19,10 +19,12 @@ void SetCloseHook(CloseHook hook);
 
 // Ends the run with a run-time error: closes the console, writes
 // "Runtime error NNN at SSSS:OOOO." and CR LF on standard output and exits
-// with status `code`. The location is the return address of this call
-// relative to the program's load address, so it names the place in the
-// program that failed and stays the same from run to run.
-[[noreturn, gnu::noinline, gnu::cold]] void StopWithError(int code);
+// with status `code`. The location is `caller` (by default, the return
+// address of this call) relative to the program's load address, so it
+// names the place in the program that failed and stays the same from run
+// to run.
+[[noreturn, gnu::noinline, gnu::cold]] void StopWithError(
+    int code, const void* caller = nullptr);
 
 // The text of that line, for a given code and offset into the program.
 struct ErrorLine {

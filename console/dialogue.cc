@@ -24,19 +24,20 @@ void WriteLine(std::string_view first, std::string_view second = {}) {
   WriteText({line, first.size() + second.size() + 1});
 }
 
-// Inlined into each caller, so that the run-time error line of a malformed
-// number names the prompt it answered.
-[[gnu::always_inline]] inline Real AskReal(std::string_view prompt) {
+// A malformed number is reported at the place that asked for it, so that
+// the run-time error line tells the three prompts apart.
+[[gnu::noinline]] Real AskReal(std::string_view prompt) {
+  const void* caller = __builtin_return_address(0);
   WriteLine(prompt);
   InputLine line;
   std::string_view token;
   // Blank lines are passed over without asking again.
   while (token.empty()) {
-    if (!ReadLine(line)) StopWithError(kErrorMalformedNumber);
+    if (!ReadLine(line)) StopWithError(kErrorMalformedNumber, caller);
     token = FindToken(line.View());
   }
   const std::optional<Real> value = ParseReal(token);
-  if (!value) StopWithError(kErrorMalformedNumber);
+  if (!value) StopWithError(kErrorMalformedNumber, caller);
   return *value;
 }
 

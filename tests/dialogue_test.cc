@@ -130,11 +130,16 @@ TEST(DialogueTest, OverflowStopsWith205AndNoResult) {
   EXPECT_TRUE(IsErrorLine(outcome.output.substr(kPrompts.size()), 205));
 }
 
-TEST(DialogueTest, ErrorLocationIsTheSameOnEveryRun) {
-  const std::string first = RunProgram("x\n").output;
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(RunProgram("x\n").output, first);
-  EXPECT_NE(RunProgram("-1E13\n1E13\n1\n").output.substr(kPrompts.size()),
-            first.substr(9));
+TEST(DialogueTest, ErrorLocationNamesThePlaceAndStays) {
+  const auto location = [](const std::string& input) {
+    const std::string output = RunProgram(input).output;
+    return output.substr(output.rfind(" at "));
+  };
+  const std::string at_a = location("x\n");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(location("x\n"), at_a);
+  EXPECT_NE(location("-2\nx\n"), at_a);
+  EXPECT_NE(location("-2\n0\nx\n"), location("-2\nx\n"));
+  EXPECT_NE(location("-1E13\n1E13\n1\n"), at_a);
 }
 
 TEST(DialogueTest, BreakSignalEndsTheRunWith255) {
