@@ -21,14 +21,10 @@ void WriteAll(int fd, const char* data, long length) {
   }
 }
 
-}  // namespace
-
-void SetCloseHook(CloseHook hook) { close_hook = hook; }
-
-void EndProcess(int status) {
-  if (close_hook != nullptr) close_hook();
-  _exit(status);
-}
+struct ErrorLine {
+  char text[40];
+  int length;
+};
 
 ErrorLine FormatErrorLine(int code, unsigned long offset) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -49,6 +45,15 @@ ErrorLine FormatErrorLine(int code, unsigned long offset) {
   line.text[n++] = '\n';
   line.length = n;
   return line;
+}
+
+}  // namespace
+
+void SetCloseHook(CloseHook hook) { close_hook = hook; }
+
+void EndProcess(int status) {
+  if (close_hook != nullptr) close_hook();
+  _exit(status);
 }
 
 void StopWithError(int code, const void* caller) {

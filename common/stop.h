@@ -26,11 +26,4 @@ void SetCloseHook(CloseHook hook);
 [[noreturn, gnu::noinline, gnu::cold]] void StopWithError(
     int code, const void* caller = nullptr);
 
-// The text of that line, for a given code and offset into the program.
-struct ErrorLine {
-  char text[40];
-  int length;
-};
-ErrorLine FormatErrorLine(int code, unsigned long offset);
-
 }  // namespace halving
