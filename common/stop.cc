@@ -2,22 +2,22 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
-
-// Start of the program's image, placed by the linker.
-extern "C" const char __executable_start;
+#include <cstring>
 
 namespace halving {
 namespace {
 
 CloseHook close_hook = nullptr;
 
-void WriteAll(int fd, const char* data, long length) {
+void WriteAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
-    const ssize_t written = write(fd, data, static_cast<std::size_t>(length));
+    const ssize_t written = write(fd, data, length);
+    if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;  // nowhere left to report to
     data += written;
-    length -= written;
+    length -= static_cast<std::size_t>(written);
   }
 }
 
@@ -26,7 +26,7 @@ struct ErrorLine {
   int length;
 };
 
-ErrorLine FormatErrorLine(int code, unsigned long offset) {
+ErrorLine FormatErrorLine(int code, std::uint32_t offset) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   static constexpr char kPrefix[] = "Runtime error ";
   ErrorLine line{};
@@ -58,12 +58,25 @@ void EndProcess(int status) {
 
 void StopWithError(int code, const void* caller) {
   if (caller == nullptr) caller = __builtin_return_address(0);
+  // Every image format keeps the program's code together, so the distance
+  // from one of its functions does not change with the load address.
   const auto address = reinterpret_cast<std::uintptr_t>(caller);
-  const auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
+  const auto anchor = reinterpret_cast<std::uintptr_t>(&SetCloseHook);
   if (close_hook != nullptr) close_hook();
-  const ErrorLine line = FormatErrorLine(code, address - base);
-  WriteAll(STDOUT_FILENO, line.text, line.length);
+  const ErrorLine line =
+      FormatErrorLine(code, static_cast<std::uint32_t>(address - anchor));
+  WriteAll(STDOUT_FILENO, line.text, static_cast<std::size_t>(line.length));
   _exit(code);
+}
+
+void StopWithWriteError(int error_number) {
+  if (close_hook != nullptr) close_hook();
+  static constexpr char kPrefix[] = "interval-halving: write error: ";
+  const char* reason = std::strerror(error_number);
+  WriteAll(STDERR_FILENO, kPrefix, sizeof kPrefix - 1);
+  WriteAll(STDERR_FILENO, reason, std::strlen(reason));
+  WriteAll(STDERR_FILENO, "\n", 1);
+  _exit(kExitWriteError);
 }
 
 }  // namespace halving

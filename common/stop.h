@@ -5,6 +5,7 @@ namespace halving {
 inline constexpr int kErrorMalformedNumber = 106;
 inline constexpr int kErrorOverflow = 205;
 inline constexpr int kExitBreak = 255;
+inline constexpr int kExitWriteError = 74;  // EX_IOERR, as tools report it
 
 // Everything that ends the process goes through here, so that the console
 // is closed (and the terminal restored) on every way out.
@@ -20,10 +21,14 @@ void SetCloseHook(CloseHook hook);
 // Ends the run with a run-time error: closes the console, writes
 // "Runtime error NNN at SSSS:OOOO." and CR LF on standard output and exits
 // with status `code`. The location is `caller` (by default, the return
-// address of this call) relative to the program's load address, so it
-// names the place in the program that failed and stays the same from run
-// to run.
+// address of this call) measured from a fixed place in the program's own
+// code, so it names the place that failed and stays the same from run to
+// run of one build, wherever the system loads the program.
 [[noreturn, gnu::noinline, gnu::cold]] void StopWithError(
     int code, const void* caller = nullptr);
+
+// Output could not be written: closes the console, says why on standard
+// error ("interval-halving: write error: ...") and exits with status 74.
+[[noreturn]] void StopWithWriteError(int error_number);
 
 }  // namespace halving

@@ -16,7 +16,8 @@ struct InputLine {
 };
 
 // The console: keyboard input from standard input, screen output to
-// standard output, and the break key. Opened once, before anything else;
+// standard output (the echo of typed keys to the keyboard's terminal), and
+// the break key. Opened once, before anything else;
 // closed only through EndProcess or StopWithError.
 void OpenConsole();
 
@@ -24,8 +25,10 @@ void OpenConsole();
 // since the last write takes effect right after it.
 void WriteText(std::string_view text);
 
-// Reads one input line of at most 126 characters; characters beyond are
-// refused. False at end of input.
+// Reads one input line. At a keyboard it holds at most 126 characters and
+// those beyond are refused as they are typed; from a pipe or a file a line
+// may be of any length and comes back as its number token alone. False at
+// end of input.
 bool ReadLine(InputLine& line);
 
 // Waits for one key press (from a pipe or a file: one byte, or the end of

@@ -47,6 +47,11 @@ void Ground(KeyDecoder& decoder, std::uint8_t byte, DecodedKeys& out) {
 DecodedKeys FeedByte(KeyDecoder& decoder, std::uint8_t byte) {
   using State = KeyDecoder::State;
   DecodedKeys out;
+  // A CR always comes out as a control key (it breaks off any sequence), so
+  // the decoder is on the ground when the LF of a CR LF comes.
+  const bool after_return = decoder.after_return;
+  decoder.after_return = byte == '\r';
+  if (after_return && byte == '\n') return out;
   switch (decoder.state) {
     case State::kGround:
       Ground(decoder, byte, out);
@@ -100,13 +105,14 @@ DecodedKeys FeedByte(KeyDecoder& decoder, std::uint8_t byte) {
   return out;
 }
 
-bool AwaitsEscapeTimeout(const KeyDecoder& decoder) {
-  return decoder.state == KeyDecoder::State::kEscape;
+bool AwaitsShortWait(const KeyDecoder& decoder) {
+  return decoder.state != KeyDecoder::State::kGround;
 }
 
-Key EscapeTimedOut(KeyDecoder& decoder) {
+Key ShortWaitEnded(KeyDecoder& decoder) {
+  const bool lone_escape = decoder.state == KeyDecoder::State::kEscape;
   decoder.state = KeyDecoder::State::kGround;
-  return Single(KeyKind::kEscape, kEsc);
+  return lone_escape ? Single(KeyKind::kEscape, kEsc) : Extended();
 }
 
 }  // namespace halving

@@ -12,6 +12,9 @@ namespace halving {
 //                         Enter is CR or LF, Ctrl-C is 0x03)
 //   Escape                0x1B alone, told from the start of a sequence only
 //                         by no byte following within a short wait
+//   CR LF                 one Enter: a LF right after a CR is dropped, so a
+//                         pasted line or a terminal that sends both ends
+//                         one line
 //   CSI sequence          ESC [ parameters (0x30..0x3F), intermediates
 //                         (0x20..0x2F), one final byte (0x40..0x7E): arrows
 //                         (ESC [ A), Home, End, Insert, Delete, Page keys
@@ -22,7 +25,9 @@ namespace halving {
 //   Alt-chord             ESC and a character
 //
 // Sequences and Alt-chords come out as one extended key; bytes that are no
-// valid UTF-8 come out as extended keys too, so that they are ignored.
+// valid UTF-8 come out as extended keys too, so that they are ignored. A
+// key left unfinished (a lone Escape, a UTF-8 lead byte from a terminal
+// that sends Latin-1, a cut-off sequence) is settled by the same short wait.
 
 enum class KeyKind : std::uint8_t {
   kCharacter,  // printable: `bytes` holds its 1 to 4 bytes
@@ -40,8 +45,9 @@ struct Key {
 struct KeyDecoder {
   enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kUtf8 };
   State state = State::kGround;
-  bool in_chord = false;    // a UTF-8 character after ESC: part of an Alt-chord
-  std::uint8_t needed = 0;  // continuation bytes still to come
+  bool in_chord = false;  // a UTF-8 character after ESC: part of an Alt-chord
+  bool after_return = false;  // the last byte was CR
+  std::uint8_t needed = 0;    // continuation bytes still to come
   Key partial;
 };
 
@@ -54,10 +60,11 @@ struct DecodedKeys {
 
 DecodedKeys FeedByte(KeyDecoder& decoder, std::uint8_t byte);
 
-// Whether the decoder holds a lone Escape, to be told apart by a short wait.
-bool AwaitsEscapeTimeout(const KeyDecoder& decoder);
+// Whether the decoder holds an unfinished key, to be settled by a short wait.
+bool AwaitsShortWait(const KeyDecoder& decoder);
 
-// The short wait ran out with no byte: the lone Escape is a key.
-Key EscapeTimedOut(KeyDecoder& decoder);
+// The short wait ran out with no byte: a lone Escape is the Escape key,
+// anything else unfinished an extended key.
+Key ShortWaitEnded(KeyDecoder& decoder);
 
 }  // namespace halving

@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   };
   for (std::size_t i = 0; i < size; ++i) {
     // A 0xFF byte stands for the Escape wait running out.
-    if (data[i] == 0xFF && AwaitsEscapeTimeout(decoder)) {
-      apply(EscapeTimedOut(decoder));
+    if (data[i] == 0xFF && AwaitsShortWait(decoder)) {
+      apply(ShortWaitEnded(decoder));
       continue;
     }
     const DecodedKeys keys = FeedByte(decoder, data[i]);

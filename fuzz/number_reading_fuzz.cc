@@ -1,9 +1,12 @@
 // Arbitrary bytes as an input line: the token found in it is read, and the
-// result checked against MPFR's correctly rounded value of the same number.
+// result checked against MPFR's correctly rounded value of the same number
+// where MPFR is there.
 // The first eight bytes, taken as a Real, also go through the 17-character
 // form and back, which must land within half a unit of the eleventh digit.
 
+#ifdef HAVE_MPFR
 #include <mpfr.h>
+#endif
 
 #include <cctype>
 #include <cmath>
@@ -27,6 +30,7 @@ void Check(bool condition, const char* what) {
   }
 }
 
+#ifdef HAVE_MPFR
 struct Mpfr {
   Mpfr() {
     mpfr_set_emin(-127);
@@ -46,6 +50,7 @@ std::string OracleText(const DecimalNumber& number) {
   text += std::to_string(number.exponent);
   return text;
 }
+#endif
 
 // The token's form, checked by hand: a grammar of its own, apart from the
 // lexer, so that the two must agree on what is malformed.
@@ -88,7 +93,6 @@ bool WellFormed(std::string_view t) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace halving;
-  static Mpfr oracle;
   const std::string line(reinterpret_cast<const char*>(data), size);
   const std::string_view token = FindToken(line);
   Check(token.size() <= kMaxTokenLength, "token length");
@@ -96,6 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Check(number.has_value() == WellFormed(token), "well-formed tokens lex");
   if (number) {
     const Rounded rounded = ConvertDecimal(*number);
+    if (!rounded.overflow) {
+      Check(ParseReal(token) == rounded.value, "ParseReal agrees");
+    } else {
+      Check(!ParseReal(token).has_value(), "too large is malformed");
+    }
+#ifdef HAVE_MPFR
+    static Mpfr oracle;
     mpfr_clear_flags();
     mpfr_set_str(oracle.value, OracleText(*number).c_str(), 10, MPFR_RNDN);
     Check(rounded.overflow == (mpfr_overflow_p() != 0),
@@ -104,10 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       const double expected =
           mpfr_underflow_p() != 0 ? 0.0 : mpfr_get_d(oracle.value, MPFR_RNDN);
       Check(ToDouble(rounded.value) == expected, "value as the oracle");
-      Check(ParseReal(token) == rounded.value, "ParseReal agrees");
-    } else {
-      Check(!ParseReal(token).has_value(), "too large is malformed");
     }
+#endif
   }
 
   if (size >= 8) {

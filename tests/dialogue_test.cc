@@ -38,11 +38,69 @@ TEST(DialogueTest, InputsThatReadAsTheTypicalRun) {
   // Only the first 64 characters of a token count.
   const Outcome long_token = RunProgram("-2\n0\n" + long_epsilon + "\n");
   EXPECT_EQ(long_token.output, kPrompts + kTypicalResult);
-  // Characters past the 126th of a line are dropped, as a terminal would
-  // refuse them: this line reads as blank.
-  const Outcome long_line =
-      RunProgram(std::string(126, ' ') + "9\n-2\n0\n0.001\n");
-  EXPECT_EQ(long_line.output, kPrompts + kTypicalResult);
+}
+
+TEST(DialogueTest, LinesFromAPipeHaveNoLengthLimit) {
+  const std::string blanks(130, ' ');
+  const struct {
+    const char* what;
+    std::string input;
+  } cases[] = {
+      {"blanks before the number", blanks + "-2\n0\n0.001\n5\n"},
+      {"a number past the 126th character",
+       std::string(124, ' ') + "-2.000\n0\n0.001\n"},
+      {"a megabyte of blanks", std::string(1 << 20, '\t') + "-2\n0\n0.001\n"},
+      {"a long rest of the line",
+       "-2 " + std::string(1 << 20, 'x') + "\n0\n0.001\n"},
+      {"CR alone ends a line", "-2\r0\r0.001\r"},
+      {"CR LF is one line end", "\r\n-2\r\n\r\n0\r\n0.001\r\n"},
+      {"LF CR is two", "-2\n\r0\n\r0.001\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunProgram(c.input);
+    EXPECT_EQ(outcome.output, kPrompts + kTypicalResult) << c.what;
+    EXPECT_EQ(outcome.status, 0) << c.what;
+  }
+  // Each answer ended by CR LF, fed one at a time: the LF belongs to the
+  // line, so the program still waits for its final key after the results.
+  RunningProgram program;
+  program.Send("-2\r\n0\r\n0.001\r");
+  ASSERT_EQ(program.ReadUntil(kTypicalResult), kPrompts + kTypicalResult);
+  program.Send("\n");
+  usleep(100000);
+  int status;
+  EXPECT_EQ(waitpid(program.pid(), &status, WNOHANG), 0);
+  program.Send("x");
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST(DialogueTest, FailedOutputEndsTheRunWith74) {
+  const struct {
+    const char* what;
+    Output output;
+    void (*sigpipe)(int);
+    const char* reason;
+  } cases[] = {
+      {"a full disk", Output::kFull, SIG_DFL, "No space left on device"},
+      {"output closed", Output::kClosed, SIG_DFL, "Bad file descriptor"},
+      {"reader gone, SIGPIPE ignored", Output::kPipe, SIG_IGN, "Broken pipe"},
+  };
+  for (const auto& c : cases) {
+    RunningProgram program(c.output, c.sigpipe);
+    if (c.output == Output::kPipe) program.CloseOutput();
+    program.Send("-2\n0\n0.001\n\n");
+    program.CloseInput();
+    EXPECT_EQ(program.Wait(), 74) << c.what;
+    EXPECT_EQ(program.Errors(),
+              std::string("interval-halving: write error: ") + c.reason + "\n")
+        << c.what;
+  }
+  // As a filter does, it ends by SIGPIPE when that has its default action.
+  RunningProgram program;
+  program.CloseOutput();
+  program.Send("-2\n0\n0.001\n\n");
+  EXPECT_EQ(program.Wait(), 1000 + SIGPIPE);
+  EXPECT_EQ(program.Errors(), "");
 }
 
 TEST(DialogueTest, OtherResults) {

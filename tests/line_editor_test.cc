@@ -10,7 +10,7 @@
 namespace halving {
 namespace {
 
-// Decodes `bytes` into keys, a lone Escape at the end timing out.
+// Decodes `bytes` into keys, an unfinished key at the end timing out.
 std::vector<Key> Keys(const std::string& bytes) {
   KeyDecoder decoder;
   std::vector<Key> keys;
@@ -18,7 +18,7 @@ std::vector<Key> Keys(const std::string& bytes) {
     const DecodedKeys decoded = FeedByte(decoder, static_cast<std::uint8_t>(c));
     keys.insert(keys.end(), decoded.keys, decoded.keys + decoded.count);
   }
-  if (AwaitsEscapeTimeout(decoder)) keys.push_back(EscapeTimedOut(decoder));
+  if (AwaitsShortWait(decoder)) keys.push_back(ShortWaitEnded(decoder));
   return keys;
 }
 
@@ -50,7 +50,8 @@ TEST(KeyDecoderTest, SplitsBytesIntoKeys) {
     std::string bytes, keys;
   } cases[] = {
       {"a1 ~", "[a][1][ ][~]"},
-      {"\r\n\x7f\x08\x03", "[^13][^10][^127][^8][^3]"},
+      {"\r\n\x7f\x08\x03", "[^13][^127][^8][^3]"},  // CR LF is one Enter
+      {"\n\r\r\n\n\x1b\r\n", "[^10][^13][^13][^10][ESC][^13]"},
       {"\x1b", "[ESC]"},
       {"\x1b\x1b", "[ESC][ESC]"},
       {"\x1b[A\x1b[B\x1bOP", "[EXT][EXT][EXT]"},
@@ -62,6 +63,8 @@ TEST(KeyDecoderTest, SplitsBytesIntoKeys) {
        "[\xc3\xa9][\xe2\x82\xac][\xf0\x9f\x98\x80]"},
       {"\x80\xff\xc0", "[EXT][EXT][EXT]"},  // no UTF-8
       {"\xc3z", "[EXT][z]"},                // a character cut short
+      {"\xe9", "[EXT]"},     // a Latin-1 byte: settled by the short wait
+      {"\x1b[1;", "[EXT]"},  // so is a sequence that never ends
   };
   for (const auto& c : cases)
     EXPECT_EQ(DescribeAll(c.bytes), c.keys) << c.bytes;

@@ -1,8 +1,11 @@
 #pragma once
 
 // Runs the built program as a child process with its standard input and
-// output on pipes, the way a script would drive it.
+// output on pipes, the way a script would drive it; standard output may
+// instead go to a file that cannot take it, or be closed. Standard error is
+// collected apart.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,29 +19,66 @@ extern char** environ;
 
 namespace halving {
 
+// A program that dies early must not take the test with it through a
+// write to its input.
+inline const bool kTestsIgnoreSigpipe = [] {
+  signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
+
+enum class Output { kPipe, kFull, kClosed };
+
 class RunningProgram {
  public:
-  RunningProgram() {
-    int to_child[2], from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+  // `sigpipe`: the disposition of SIGPIPE the program starts with.
+  explicit RunningProgram(Output output = Output::kPipe,
+                          void (*sigpipe)(int) = SIG_DFL) {
+    int to_child[2], from_child[2], errors[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0 || pipe(errors) != 0) {
+      return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, to_child[1]);
-    posix_spawn_file_actions_addclose(&actions, from_child[0]);
+    switch (output) {
+      case Output::kPipe:
+        posix_spawn_file_actions_adddup2(&actions, from_child[1],
+                                         STDOUT_FILENO);
+        break;
+      case Output::kFull:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full",
+                                         O_WRONLY, 0);
+        break;
+      case Output::kClosed:
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        break;
+    }
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1],
+                   errors[0], errors[1]}) {
+      if (fd > STDERR_FILENO) posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    // A disposition of SIG_IGN is inherited; SIG_DFL is set explicitly.
+    struct sigaction previous {
+    }, wanted{};
+    wanted.sa_handler = sigpipe;
+    sigaction(SIGPIPE, &wanted, &previous);
     char program[] = PROGRAM_PATH;
     char* argv[] = {program, nullptr};
     posix_spawn(&pid_, program, &actions, nullptr, argv, environ);
+    sigaction(SIGPIPE, &previous, nullptr);
     posix_spawn_file_actions_destroy(&actions);
     close(to_child[0]);
     close(from_child[1]);
+    close(errors[1]);
     input_ = to_child[1];
     output_ = from_child[0];
+    errors_ = errors[0];
   }
   ~RunningProgram() {
     if (input_ >= 0) close(input_);
-    close(output_);
+    CloseOutput();
+    close(errors_);
     if (pid_ > 0 && !reaped_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -48,11 +88,31 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   void Send(const std::string& bytes) {
-    if (write(input_, bytes.data(), bytes.size()) < 0) return;
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      const ssize_t n = write(input_, bytes.data() + sent, bytes.size() - sent);
+      if (n <= 0) return;
+      sent += static_cast<std::size_t>(n);
+    }
   }
   void CloseInput() {
     close(input_);
     input_ = -1;
+  }
+  // The reader goes away, as `| head` does.
+  void CloseOutput() {
+    if (output_ >= 0) close(output_);
+    output_ = -1;
+    ended_ = true;
+  }
+  // What the program wrote on standard error, once it has ended.
+  std::string Errors() {
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(errors_, buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
   }
   void Signal(int signal) { kill(pid_, signal); }
 
@@ -106,6 +166,7 @@ class RunningProgram {
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
+  int errors_ = -1;
   bool ended_ = false;
   bool reaped_ = false;
   std::string output_text_;

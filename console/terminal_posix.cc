@@ -1,0 +1,394 @@
+// The terminal on POSIX systems (Linux, macOS, the BSDs), on POSIX.1-2008
+// calls alone:
+//   tcgetattr, tcsetattr    raw mode for the run, the found settings back
+//   tcgetpgrp, getpgrp      whether the program owns the terminal now: no
+//                           setting is ever made from the background
+//   kill (SIGTTIN)          started in the background, wait to be brought to
+//                           the foreground, as job-control programs do
+//   tcflush                 the break drops keys typed ahead
+//   poll                    every wait, and the short wait after Escape
+//   pipe, fcntl, write      a self-pipe: SIGINT wakes the wait at once
+//   sigaction, sigprocmask, raise
+//                           signals that end, stop or continue the process
+//                           give the terminal back or take it again
+//   isatty, fstat, ttyname, open
+//                           where input comes from and where its echo goes
+//   read, write             input and output, retried after EINTR
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/stop.h"
+#include "console/terminal.h"
+
+namespace halving::terminal {
+namespace {
+
+constexpr int kInput = STDIN_FILENO;
+constexpr int kOutput = STDOUT_FILENO;
+constexpr int kShortWaitMs = 40;
+constexpr unsigned char kBreakKey = 0x03;  // Ctrl-C
+
+// Input read ahead of its use.
+struct ReadAhead {
+  unsigned char bytes[4096];
+  std::size_t position = 0;
+  std::size_t length = 0;
+  bool ended = false;
+};
+ReadAhead input;
+
+// The terminal has one owner, this state, changed by the program and by
+// signal handlers alike (each runs with all other signals blocked):
+//   kNotRaw    the terminal is as found (or input is no terminal)
+//   kRaw       raw mode is in force
+//   kGivenBack stopped from outside: the found settings are back, raw mode
+//              to be taken again once the program runs in the foreground
+//   kFinal     the run is ending: nothing takes raw mode again
+enum TerminalState : int { kNotRaw, kRaw, kGivenBack, kFinal };
+volatile sig_atomic_t state = kNotRaw;
+
+bool at_terminal = false;  // input is a terminal read key by key
+int echo_fd = kOutput;     // where typed keys are echoed
+termios found_settings;
+termios raw_settings;
+KeyDecoder decoder;
+
+// SIGINT, the break from outside: noted, and a byte down the self-pipe
+// wakes any wait at once.
+volatile sig_atomic_t break_signalled = 0;
+int wake_pipe[2] = {-1, -1};
+
+volatile sig_atomic_t continued = 0;
+
+// Signals whose default action ends the process: the terminal is given
+// back before the process ends as the signal says. SIGINT is the break.
+constexpr int kEndingSignals[] = {
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS,
+    SIGFPE,    SIGILL,  SIGABRT, SIGTRAP, SIGXCPU, SIGXFSZ,
+    SIGSYS,    SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
+#ifdef SIGPOLL  // SIGIO where its default ends the process
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
+// A terminal that is not the controlling one has no foreground to lose.
+bool InForeground() {
+  const pid_t foreground = tcgetpgrp(kInput);
+  return foreground == -1 || foreground == getpgrp();
+}
+
+void TakeRawMode() {
+  if (state == kFinal || !InForeground()) return;
+  if (tcsetattr(kInput, TCSANOW, &raw_settings) == 0) state = kRaw;
+}
+
+// Gives the found settings back if raw mode is in force. Once final, the
+// state stays final.
+void GiveBack(TerminalState next) {
+  if (state == kRaw && InForeground()) {
+    tcsetattr(kInput, TCSANOW, &found_settings);
+  }
+  if (state == kRaw || state == kGivenBack || next == kFinal) state = next;
+}
+
+// The program's own changes of state run with every signal held off, so
+// that no handler sees one half done.
+struct SignalsBlocked {
+  sigset_t previous;
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
+  }
+  ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+};
+
+void CloseTerminal() {
+  const SignalsBlocked blocked;
+  GiveBack(kFinal);
+}
+
+// Lets `signal` take its default action now, from inside its handler.
+void RaiseDefault(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t mask;
+  sigemptyset(&mask);
+  sigaddset(&mask, signal);
+  sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+  raise(signal);
+  sigprocmask(SIG_BLOCK, &mask, nullptr);
+}
+
+void Handle(int signal, void (*handler)(int));
+
+void OnEndingSignal(int signal) {
+  GiveBack(kFinal);
+  RaiseDefault(signal);
+}
+
+// Stopped from outside: the shell gets its settings back while the program
+// sleeps. When it runs again, raw mode comes back here, also when the stop
+// was discarded (a session leader's stop) and no SIGCONT follows.
+void OnStopSignal(int signal) {
+  const int saved_errno = errno;
+  GiveBack(kGivenBack);
+  RaiseDefault(signal);
+  Handle(signal, OnStopSignal);
+  if (state == kGivenBack) TakeRawMode();
+  errno = saved_errno;
+}
+
+// Raw mode is set again only in the foreground: a job continued in the
+// background leaves the terminal alone.
+void OnContinueSignal(int) {
+  const int saved_errno = errno;
+  continued = 1;
+  if (state == kRaw || state == kGivenBack) TakeRawMode();
+  errno = saved_errno;
+}
+
+void OnBreakSignal(int) {
+  const int saved_errno = errno;
+  break_signalled = 1;
+  const char byte = 0;
+  if (write(wake_pipe[1], &byte, 1) < 0) {
+    // Full already: a wake-up is waiting.
+  }
+  errno = saved_errno;
+}
+
+bool Ignored(int signal) {
+  struct sigaction current {};
+  sigaction(signal, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
+void Handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+// A signal ignored when the program starts stays ignored.
+void HandleUnlessIgnored(int signal, void (*handler)(int)) {
+  if (!Ignored(signal)) Handle(signal, handler);
+}
+
+void OpenWakePipe() {
+  if (pipe(wake_pipe) != 0) return;
+  for (int fd : wake_pipe) {
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+}
+
+// Started in the background (`interval-halving &`), the program stops
+// itself with SIGTTIN until its job is brought to the foreground. False
+// when that cannot happen: SIGTTIN ignored, or the stop discarded because
+// no shell controls the job.
+bool WaitForForeground() {
+  while (!InForeground()) {
+    if (Ignored(SIGTTIN)) return false;
+    continued = 0;
+    kill(0, SIGTTIN);
+    if (continued == 0) return false;
+  }
+  return true;
+}
+
+// Every key reaches the program as it is typed, unechoed: no line editing,
+// no signals from Ctrl-C, Ctrl-Z or Ctrl-\, no flow control from Ctrl-S and
+// Ctrl-Q, no Ctrl-V, and Enter as CR. Output processing is on, whatever was
+// found, so that a line break starts a new line.
+bool EnterRawMode() {
+  if (tcgetattr(kInput, &found_settings) != 0) return false;
+  raw_settings = found_settings;
+  raw_settings.c_lflag &=
+      ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  raw_settings.c_iflag &=
+      ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  raw_settings.c_oflag |= static_cast<tcflag_t>(OPOST | ONLCR);
+  raw_settings.c_cc[VMIN] = 1;
+  raw_settings.c_cc[VTIME] = 0;
+  SetCloseHook(CloseTerminal);
+  for (int signal : kEndingSignals) HandleUnlessIgnored(signal, OnEndingSignal);
+  HandleUnlessIgnored(SIGTSTP, OnStopSignal);
+  const SignalsBlocked blocked;
+  state = kGivenBack;
+  TakeRawMode();
+  if (state == kRaw) return true;
+  state = kNotRaw;  // refused: read the terminal as it is
+  return false;
+}
+
+// Echo goes to the terminal that the keys come from, even when standard
+// output goes elsewhere.
+int OpenEcho() {
+  struct stat in {
+  }, out{};
+  if (isatty(kOutput) && fstat(kInput, &in) == 0 && fstat(kOutput, &out) == 0 &&
+      in.st_rdev == out.st_rdev) {
+    return kOutput;
+  }
+  const char* name = ttyname(kInput);
+  const int fd =
+      name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+  return fd >= 0 ? fd : kInput;
+}
+
+// Writes all of `data` to `fd`; false with errno set when a write fails.
+bool WriteAll(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(fd, data, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+void WriteOrStop(int fd, std::string_view text) {
+  if (!WriteAll(fd, text.data(), text.size())) StopWithWriteError(errno);
+}
+
+// Waits until input is ready or `timeout_ms` pass (-1: no limit); false on
+// the timeout. The break from outside ends the run from here.
+bool AwaitInput(int timeout_ms) {
+  pollfd fds[2] = {{kInput, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  const nfds_t count = wake_pipe[0] >= 0 ? 2 : 1;
+  for (;;) {
+    if (break_signalled != 0) Break();
+    const int ready = poll(fds, count, timeout_ms);
+    if (ready == 0) return false;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || fds[0].revents != 0) return true;  // read reports it
+  }
+}
+
+// Fills the read-ahead once it is used up; false at the end of input (or
+// when the terminal has gone), or when `timeout_ms` passed first.
+bool Refill(int timeout_ms) {
+  while (input.position == input.length) {
+    if (input.ended || !AwaitInput(timeout_ms)) return false;
+    const ssize_t n = read(kInput, input.bytes, sizeof input.bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) {
+      input.ended = true;
+      return false;
+    }
+    input.position = 0;
+    input.length = static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Reads what has been typed ahead into the read-ahead, without waiting.
+void TakeTypeahead() {
+  if (input.ended || input.length == sizeof input.bytes) return;
+  pollfd fd{kInput, POLLIN, 0};
+  if (poll(&fd, 1, 0) <= 0) return;
+  if (input.position == input.length) input.position = input.length = 0;
+  const ssize_t n = read(kInput, input.bytes + input.length,
+                         sizeof input.bytes - input.length);
+  if (n > 0) input.length += static_cast<std::size_t>(n);
+}
+
+}  // namespace
+
+bool Open() {
+  OpenWakePipe();
+  HandleUnlessIgnored(SIGINT, OnBreakSignal);
+  Handle(SIGCONT, OnContinueSignal);
+  if (!isatty(kInput) || !WaitForForeground() || !EnterRawMode()) {
+    return false;
+  }
+  at_terminal = true;
+  echo_fd = OpenEcho();
+  return true;
+}
+
+bool NextKey(Key& key) {
+  // A byte that breaks off a sequence ends it and counts on its own: the
+  // second of two keys waits here for the next call.
+  static Key queued;
+  static bool has_queued = false;
+  if (has_queued) {
+    has_queued = false;
+    key = queued;
+    return true;
+  }
+  for (;;) {
+    const bool settling = AwaitsShortWait(decoder);
+    if (!Refill(settling ? kShortWaitMs : -1)) {
+      if (!settling || input.ended) return false;
+      key = ShortWaitEnded(decoder);
+      return true;
+    }
+    const DecodedKeys keys = FeedByte(decoder, input.bytes[input.position++]);
+    if (keys.count == 0) continue;
+    key = keys.keys[0];
+    if (keys.count == 2) {
+      queued = keys.keys[1];
+      has_queued = true;
+    }
+    return true;
+  }
+}
+
+Bytes PendingBytes() {
+  if (!Refill(-1)) return {nullptr, 0};
+  return {input.bytes + input.position, input.length - input.position};
+}
+
+void UseBytes(std::size_t count) { input.position += count; }
+
+void WriteOutput(std::string_view text) { WriteOrStop(kOutput, text); }
+
+void WriteEcho(std::string_view text) { WriteOrStop(echo_fd, text); }
+
+bool BreakPending() {
+  if (break_signalled != 0) return true;
+  if (!at_terminal) return false;
+  TakeTypeahead();
+  for (std::size_t i = input.position; i < input.length; ++i) {
+    if (input.bytes[i] == kBreakKey) return true;
+  }
+  return false;
+}
+
+void Break() {
+  const int fd = at_terminal ? echo_fd : kOutput;
+  // From the background the terminal is left alone: no flush, no echo.
+  const bool owned = !isatty(fd) || InForeground();
+  if (at_terminal && owned) tcflush(kInput, TCIFLUSH);
+  if (owned) WriteOrStop(fd, "^C\n");
+  EndProcess(kExitBreak);
+}
+
+}  // namespace halving::terminal
