@@ -237,6 +237,11 @@ bool EnterRawMode() {
   raw_settings.c_cc[VTIME] = 0;
   SetCloseHook(CloseTerminal);
   for (int signal : kEndingSignals) HandleUnlessIgnored(signal, OnEndingSignal);
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    HandleUnlessIgnored(signal, OnEndingSignal);
+  }
+#endif
   HandleUnlessIgnored(SIGTSTP, OnStopSignal);
   const SignalsBlocked blocked;
   state = kGivenBack;
@@ -321,13 +326,14 @@ void TakeTypeahead() {
 
 }  // namespace
 
+// Until the program has the terminal, every signal keeps its action: a
+// job killed while it waits in the background just ends.
 bool Open() {
   OpenWakePipe();
-  HandleUnlessIgnored(SIGINT, OnBreakSignal);
   Handle(SIGCONT, OnContinueSignal);
-  if (!isatty(kInput) || !WaitForForeground() || !EnterRawMode()) {
-    return false;
-  }
+  const bool keyboard = isatty(kInput) && WaitForForeground();
+  HandleUnlessIgnored(SIGINT, OnBreakSignal);
+  if (!keyboard || !EnterRawMode()) return false;
   at_terminal = true;
   echo_fd = OpenEcho();
   return true;

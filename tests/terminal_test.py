@@ -1,11 +1,14 @@
 """Drives the program through a pseudo-terminal, key by key, as a person at
 a terminal would."""
 
+import json
 import os
 import pty
 import re
 import signal
 import sys
+import tempfile
+import termios
 import time
 import unittest
 
@@ -15,12 +18,24 @@ PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/interval-halving"
 
 # Runs the program on the terminal it is given and reports the terminal
 # settings before and after, the program's status, and any input it left.
+# Its options: signals the program starts with ignored, output flags to
+# clear on the terminal first, and a file for standard output.
 WRAPPER = r"""
-import os, select, sys, termios, tty
+import json, os, select, signal, sys, termios, tty
+options = json.loads(sys.argv[2])
+if options["clear_oflag"]:
+    settings = termios.tcgetattr(0)
+    settings[1] &= ~options["clear_oflag"]
+    termios.tcsetattr(0, termios.TCSANOW, settings)
 before = termios.tcgetattr(0)
 go_read, go_write = os.pipe()
 pid = os.fork()
 if pid == 0:
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # as a shell starts programs
+    for sig in options["ignore"]:
+        signal.signal(sig, signal.SIG_IGN)
+    if options["stdout"]:
+        os.dup2(os.open(options["stdout"], os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 1)
     os.read(go_read, 1)  # start only once the PID line is out
     os.execv(sys.argv[1], [sys.argv[1]])
 print("PID", pid, flush=True)
@@ -42,13 +57,16 @@ ERROR_LINE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\r+
 class Session:
     """The program at a terminal, with its settings checked at the end."""
 
-    def __init__(self):
+    def __init__(self, ignore=(), clear_oflag=0, stdout=None):
+        options = {"ignore": [int(sig) for sig in ignore],
+                   "clear_oflag": clear_oflag, "stdout": stdout}
         self.child = pexpect.spawn(
-            sys.executable, ["-c", WRAPPER, PROGRAM], timeout=5,
-            dimensions=(24, 200))
-        self.child.expect(rb"PID (\d+)\r\n")
+            sys.executable, ["-c", WRAPPER, PROGRAM, json.dumps(options)],
+            timeout=5, dimensions=(24, 200))
+        self.child.expect(rb"PID (\d+)\r?\n")
         self.pid = int(self.child.match.group(1))
-        self.child.expect_exact(b"Enter a \r\n")
+        if stdout is None:
+            self.child.expect_exact(b"Enter a \r\n")
 
     def type(self, keys, pause=0.0):
         for key in keys if isinstance(keys, list) else [keys]:
@@ -62,7 +80,7 @@ class Session:
     def finish(self):
         """Everything written until the program ended, its status, whether
         the terminal settings came back, and the input it left unread."""
-        self.child.expect(rb"STATUS (-?\d+) (\w+) LEFT (\S+)\r\n")
+        self.child.expect(rb"STATUS (-?\d+) (\w+) LEFT (\S+)\r?\n")
         shown = self.child.before
         status, same, left = self.child.match.groups()
         self.child.expect(pexpect.EOF)
@@ -186,8 +204,12 @@ class DialogueAtTerminal(unittest.TestCase):
                 self.assertEqual((status, same), (code, True))
 
     def test_terminal_restored_after_signals_from_outside(self):
+        # Every signal whose default action ends the process.
         for sig in [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGSEGV,
-                    signal.SIGABRT]:
+                    signal.SIGABRT, signal.SIGPIPE, signal.SIGALRM, signal.SIGUSR1,
+                    signal.SIGUSR2, signal.SIGPROF, signal.SIGVTALRM, signal.SIGIO,
+                    signal.SIGPWR, signal.SIGSTKFLT, signal.SIGXCPU, signal.SIGSYS,
+                    signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX]:
             with self.subTest(signal=sig):
                 s = Session()
                 s.type("12")
@@ -198,20 +220,78 @@ class DialogueAtTerminal(unittest.TestCase):
                 self.assertTrue(same)
 
     def test_stopped_and_continued_keeps_raw_mode(self):
-        for stop in [signal.SIGTSTP, signal.SIGSTOP]:
-            with self.subTest(stop=stop):
+        # The wrapper's process group has no shell controlling it, so the
+        # kernel discards a SIGTSTP: no SIGCONT follows that one.
+        for stop, send_continue in [(signal.SIGTSTP, True), (signal.SIGSTOP, True),
+                                    (signal.SIGTSTP, False)]:
+            with self.subTest(stop=stop, send_continue=send_continue):
                 s = Session()
                 s.type("7")
                 s.expect("7")
                 os.kill(s.pid, stop)
                 time.sleep(0.2)
-                os.kill(s.pid, signal.SIGCONT)
-                time.sleep(0.2)
+                if send_continue:
+                    os.kill(s.pid, signal.SIGCONT)
+                    time.sleep(0.2)
                 s.type("\x01")  # raw: erases the 7; cooked would echo ^A
                 s.expect("\b \b")
+                s.type("5\x7f")  # and Backspace is the program's, not the terminal's
+                s.expect("5\b \b")
                 s.type("\x03")
                 shown, status, same, left = s.finish()
                 self.assertEqual((status, same), (255, True))
+
+    def test_signals_ignored_at_start_stay_ignored(self):
+        s = Session(ignore=[signal.SIGINT, signal.SIGHUP, signal.SIGTERM])
+        for sig in [signal.SIGINT, signal.SIGHUP, signal.SIGTERM]:
+            os.kill(s.pid, sig)
+        s.type("3")
+        s.expect("3")
+        s.type("\x03")  # the break key is read as a key all the same
+        shown, status, same, left = s.finish()
+        self.assertEqual((shown, status, same), (b"^C\r\n", 255, True))
+
+    def test_output_processing_on_whatever_was_found(self):
+        # Without output processing a line feed would not return the cursor.
+        s = Session(clear_oflag=termios.OPOST)
+        answer(s, "-2", "0", "0.001")
+        s.expect(TYPICAL)
+        s.type("q")
+        self.assertEqual(s.finish()[1:3], (0, True))
+
+    def test_pasted_lines_with_cr_lf(self):
+        s = Session()
+        s.type("-2\r\n0\r\n0.001\r\n")
+        s.expect("-2\r\nEnter b \r\n0\r\nEnter Epsilon \r\n0.001\r\n" + TYPICAL)
+        time.sleep(0.2)  # the last LF belongs to its Enter: still waiting
+        self.assertTrue(s.child.isalive())
+        s.type("q")
+        shown, status, same, left = s.finish()
+        self.assertEqual((shown, status, same, left), (b"", 0, True, "-"))
+
+    def test_latin1_byte_ends_the_final_wait(self):
+        s = Session()
+        answer(s, "-2", "0", "0.001")
+        s.expect(TYPICAL)
+        s.type(b"\xe9")  # a UTF-8 lead byte whose continuation never comes
+        shown, status, same, left = s.finish()
+        self.assertEqual((shown, status, same, left), (b"", 0, True, "-"))
+
+    def test_keys_at_the_terminal_when_output_goes_elsewhere(self):
+        with tempfile.TemporaryDirectory() as folder:
+            log = os.path.join(folder, "log")
+            s = Session(stdout=log)
+            s.type(["9", ESC, "\x04", "-2", "\r"], pause=0.1)
+            s.expect("9\b \b-2\r\n")  # the echo, on the terminal
+            s.type(["0\r", "0.001\r"], pause=0.1)
+            s.expect("0\r\n0.001\r\n")
+            time.sleep(0.2)
+            s.type("q")  # one key, no Enter
+            shown, status, same, left = s.finish()
+            self.assertEqual((shown, status, same, left), (b"", 0, True, "-"))
+            with open(log, "rb") as f:
+                self.assertEqual(f.read(), b"Enter a \nEnter b \nEnter Epsilon \n"
+                                 + TYPICAL.replace("\r\n", "\n").encode())
 
     def test_waiting_uses_no_cpu(self):
         s = Session()
@@ -244,6 +324,110 @@ class DialogueAtTerminal(unittest.TestCase):
             os.kill(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
             self.fail("the program did not end when its terminal went away")
+
+
+class Shell:
+    """An interactive bash with job control at a terminal of its own."""
+
+    def __init__(self):
+        self.child = pexpect.spawn(
+            "bash", ["--norc", "--noprofile", "-i"], timeout=5, dimensions=(24, 200),
+            env={"PS1": "$ ", "PATH": os.environ["PATH"], "TERM": "dumb"})
+        self.child.expect_exact("$ ")
+        self.settings = self.run("stty -g")
+
+    def run(self, command):
+        """Runs a command and gives back what it printed."""
+        self.child.sendline(command)
+        self.child.expect_exact(command + "\r\n")
+        self.child.expect_exact("$ ")
+        return self.child.before.decode()
+
+    def start_in_background(self, then=None):
+        """Starts the program as a job once the shell is back at its own
+        line editing, with commands to run in the job after it."""
+        program = "exec " + PROGRAM if then is None else PROGRAM + "; " + then
+        self.child.sendline("(sleep 0.3; %s) &" % program)
+        self.child.expect(r"\[1\] (\d+)\r\n")
+        pid = int(self.child.match.group(1))
+        self.child.expect_exact("$ ")
+        for _ in range(100):  # it stops itself until brought to the foreground
+            with open("/proc/%d/stat" % pid) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] == "T":
+                    return pid
+            time.sleep(0.02)
+        self.fail("the background job did not stop")
+
+    def close(self):
+        self.child.sendline("exit")
+        self.child.expect(pexpect.EOF)
+
+
+class JobControl(unittest.TestCase):
+
+    def test_background_job_ends_at_once_when_killed(self):
+        # The shell continues a stopped job after TERM and HUP itself; after
+        # other signals the user does.
+        for sig, then in [("TERM", ""), ("HUP", ""), ("INT", "; kill -s CONT %1"),
+                          ("QUIT", "; kill -s CONT %1"), ("USR1", "; kill -s CONT %1")]:
+            with self.subTest(signal=sig):
+                shell = Shell()
+                pid = shell.start_in_background()
+                self.assertIn("Stopped", shell.run("jobs"))
+                shell.run("kill -s %s %%1%s" % (sig, then))
+                for _ in range(100):
+                    if not os.path.exists("/proc/%d" % pid):
+                        break
+                    time.sleep(0.02)
+                status = shell.run("wait %d; echo $?" % pid).split()[-1]
+                self.assertEqual(int(status), 128 + getattr(signal, "SIG" + sig))
+                self.assertEqual(shell.run("stty -g"), shell.settings)
+                shell.close()
+
+    def test_background_start_then_foreground_run(self):
+        shell = Shell()
+        # What the program leaves is seen before the shell sets its own.
+        shell.start_in_background(then="echo STATUS $? $(stty -g)")
+        shell.child.sendline("fg")
+        shell.child.expect_exact("Enter a \r\n")
+        time.sleep(0.2)
+        shell.child.send("9" + ESC)  # raw mode is on: Escape erases
+        shell.child.expect_exact("9\b \b")
+        for value in ["-2", "0", "0.001"]:
+            shell.child.send(value + "\r")
+            shell.child.expect_exact(value + "\r\n")
+        shell.child.expect_exact(TYPICAL)
+        shell.child.send("q")
+        # The settings it restores are the terminal's, captured in the
+        # foreground, not those of the shell's own line editing.
+        shell.child.expect(r"STATUS (\d+) (\S+)\r\n")
+        status, settings = shell.child.match.groups()
+        self.assertEqual((status.decode(), settings.decode()),
+                         ("0", shell.settings.strip()))
+        shell.close()
+
+    def test_stopped_from_outside_and_resumed_by_the_shell(self):
+        shell = Shell()
+        shell.child.sendline(PROGRAM)
+        shell.child.expect_exact("Enter a \r\n")
+        with open("/proc/%d/task/%d/children" % (shell.child.pid, shell.child.pid)) as f:
+            pid = int(f.read().split()[0])
+        shell.child.send("7")
+        shell.child.expect_exact("7")
+        os.kill(pid, signal.SIGTSTP)
+        shell.child.expect_exact("$ ")
+        # Stopped, the terminal is the shell's again, as it was.
+        self.assertEqual(shell.run("stty -g"), shell.settings)
+        shell.child.sendline("fg")
+        shell.child.expect_exact(PROGRAM + "\r\n")
+        time.sleep(0.2)
+        shell.child.send(ESC)  # raw again: Escape erases the 7
+        shell.child.expect_exact("\b \b")
+        shell.child.send("\x03")
+        shell.child.expect_exact("^C\r\n$ ")
+        self.assertEqual(shell.run("echo $?").split()[-1], "255")
+        self.assertEqual(shell.run("stty -g"), shell.settings)
+        shell.close()
 
 
 if __name__ == "__main__":
