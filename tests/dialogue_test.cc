@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "console/console.h"
 #include "tests/program_runner.h"
 
 namespace halving {
@@ -215,6 +217,34 @@ TEST(DialogueTest, BreakSignalEndsTheRunWith255) {
     EXPECT_EQ(program.Wait(), 255);
     EXPECT_EQ(program.ReadUntil(), expected + "^C\n");
   }
+}
+
+// A break that comes while the program is busy, not waiting, strikes right
+// after the next write: here within the test's own process, where the
+// moment can be chosen.
+TEST(ConsoleDeathTest, BreakWhileBusyStrikesAfterTheNextWrite) {
+  char path[] = "/tmp/console_output_XXXXXX";
+  const int file = mkstemp(path);
+  ASSERT_GE(file, 0);
+  EXPECT_EXIT(
+      {
+        int keyboard[2];
+        if (pipe(keyboard) != 0) _exit(1);
+        dup2(keyboard[0], STDIN_FILENO);
+        dup2(file, STDOUT_FILENO);
+        OpenConsole();
+        raise(SIGINT);
+        WriteText("Optimum point= -1.1547851563E+00\n");
+        WriteText("Optimum function= -6.1584028217E+00\n");
+        _exit(0);
+      },
+      testing::ExitedWithCode(255), "");
+  char written[128] = {};
+  const ssize_t n = pread(file, written, sizeof written - 1, 0);
+  close(file);
+  unlink(path);
+  ASSERT_GT(n, 0);
+  EXPECT_STREQ(written, "Optimum point= -1.1547851563E+00\n^C\n");
 }
 
 TEST(DialogueTest, WaitsBlockWithoutEnding) {

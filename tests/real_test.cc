@@ -82,6 +82,14 @@ const HandCase kHandCases[] = {
     {"below the smallest becomes zero", Op::kDivide, kMin, 1 + P(-39), 0},
     {"difference below the smallest", Op::kSubtract, kMin*(1 + P(-39)), kMin,
      0},
+    // Negative results below the range become +0, never -0.
+    {"negative product below the smallest", Op::kMultiply, -kMin, 0.5, 0},
+    {"negative quotient below the smallest", Op::kDivide, kMin, -(1 + P(-39)),
+     0},
+    {"negative difference below the smallest", Op::kSubtract, kMin,
+     kMin*(1 + P(-39)), 0},
+    {"negative sum below the smallest", Op::kAdd, -kMin*(1 + P(-39)), kMin, 0},
+    {"negative overflow", Op::kMultiply, -kMax, 2, NAN},
 };
 
 TEST(RealTest, HandCheckedCases) {

@@ -10,14 +10,15 @@ namespace {
 
 Real R(double value) { return FromDouble(value); }
 
-TEST(ObjectiveTest, EvaluatesInTheGivenOrder) {
+TEST(ObjectiveTest, RoundsEveryStep) {
   EXPECT_EQ(ToDouble(Objective(R(-1))), -6.0);
   EXPECT_EQ(ToDouble(Objective(R(2))), 0.0);
   EXPECT_EQ(ToDouble(Objective(R(0.5))), 3.75);
-  // x*x rounds first: (1 + 2^-39)^2 loses its 2^-78 before 4 - t.
-  const Real x = R(1 + std::ldexp(1.0, -39));
-  const Real t = x * x;
-  EXPECT_EQ(Objective(x), ((R(4) - t) * R(2)) * x);
+  // Worked out with exact rationals, each step rounded to 40 bits. Rounding
+  // only the end of a double evaluation, or taking 4 - x*x unrounded, gives
+  // 822797907785 * 2^-39 instead.
+  const Real x = R(std::ldexp(260986372097.0, -37));
+  EXPECT_EQ(ToDouble(Objective(x)), std::ldexp(411398953891.0, -38));
 }
 
 struct SearchCase {
@@ -63,17 +64,21 @@ TEST(SearchMinimumTest, ChoosesTheHalfByStrictComparisons) {
   EXPECT_EQ(ToDouble(mirrored.OptimumPoint), 1.4375);
 }
 
-// The search without its guard, stopped after `limit` iterations.
+// The search without its guard: where it stands after `limit` iterations,
+// or that its loop test ended it before.
 struct Plain {
   bool ended;
+  Real a, b, xm;
   SearchResult result;
 };
 Plain PlainSearch(Real a, Real b, Real epsilon, int limit) {
   const Real two = R(2), four = R(4), one = R(1);
   Real xm = (a + b) / two;
   Real k{};
-  for (int i = 0; i < limit; ++i) {
-    if (!(Abs(b - a) > epsilon)) return {true, {xm, Objective(xm), k}};
+  for (int i = 0;; ++i) {
+    if (!(Abs(b - a) > epsilon))
+      return {true, a, b, xm, {xm, Objective(xm), k}};
+    if (i == limit) break;
     const Real quarter = (b - a) / four;
     const Real x1 = quarter + a, x2 = b - quarter;
     const Real f1 = Objective(x1), f2 = Objective(x2), fm = Objective(xm);
@@ -89,7 +94,11 @@ Plain PlainSearch(Real a, Real b, Real epsilon, int limit) {
     }
     k = k + one;
   }
-  return {false, {}};
+  return {false, a, b, xm, {xm, Objective(xm), k}};
+}
+
+bool SamePlace(const Plain& x, const Plain& y) {
+  return x.a == y.a && x.b == y.b && x.xm == y.xm;
 }
 
 TEST(SearchMinimumTest, UnendingToleranceStillEnds) {
@@ -99,19 +108,28 @@ TEST(SearchMinimumTest, UnendingToleranceStillEnds) {
                                  {5, 5.5}};
   for (double epsilon : epsilons) {
     for (const auto& interval : intervals) {
-      const SearchResult result =
-          SearchMinimum(R(interval[0]), R(interval[1]), R(epsilon));
+      const Real a = R(interval[0]), b = R(interval[1]), e = R(epsilon);
+      const SearchResult result = SearchMinimum(a, b, e);
       SCOPED_TRACE(testing::Message()
                    << interval[0] << " " << interval[1] << " " << epsilon);
-      EXPECT_LT(ToDouble(result.IterationSteps), 400);
-      // It ends where the interval cannot shrink any more: running the
-      // unguarded search that many iterations and one more changes nothing.
+      // Either the loop test ends it by itself, or it stops where the next
+      // iteration would change nothing, counting only those that narrowed
+      // the interval.
       const int steps = static_cast<int>(ToDouble(result.IterationSteps));
-      const Plain plain =
-          PlainSearch(R(interval[0]), R(interval[1]), R(epsilon), steps);
-      EXPECT_FALSE(plain.ended);
+      const Plain last = PlainSearch(a, b, e, steps);
+      if (!last.ended) {
+        EXPECT_TRUE(SamePlace(PlainSearch(a, b, e, steps + 1), last));
+        if (steps > 0) {
+          EXPECT_FALSE(SamePlace(PlainSearch(a, b, e, steps - 1), last));
+        }
+      }
+      EXPECT_EQ(result.OptimumPoint, last.result.OptimumPoint);
+      EXPECT_EQ(result.OptimumValue, last.result.OptimumValue);
+      EXPECT_EQ(result.IterationSteps, last.result.IterationSteps);
     }
   }
+  // From [0, 2] the interval closes after 129 halvings.
+  EXPECT_EQ(ToDouble(SearchMinimum(R(0), R(2), R(0)).IterationSteps), 129);
   // At the minimum near -2/sqrt(3) the interval closes to adjacent Reals.
   const SearchResult near = SearchMinimum(R(-2), R(0), R(0));
   EXPECT_NEAR(ToDouble(near.OptimumPoint), -2 / std::sqrt(3.0), 1e-6);

@@ -43,7 +43,7 @@ os.write(go_write, b"x")
 _, status = os.waitpid(pid, 0)
 status = -os.WTERMSIG(status) if os.WIFSIGNALED(status) else os.WEXITSTATUS(status)
 after = termios.tcgetattr(0)
-tty.setcbreak(0)
+tty.setcbreak(0, termios.TCSANOW)  # without flushing what was left
 ready, _, _ = select.select([0], [], [], 0.3)
 left = os.read(0, 100) if ready else b""
 termios.tcsetattr(0, termios.TCSANOW, before)
@@ -188,6 +188,27 @@ class DialogueAtTerminal(unittest.TestCase):
                     shown, status, same, left = s.finish()
                     self.assertEqual(shown, b"^C\r\n")
                     self.assertEqual((status, same, left), (255, True, "-"))
+
+    def test_break_key_typed_ahead_strikes_at_the_next_write(self):
+        # Pasted behind the answers, it was pressed before the next prompt.
+        s = Session()
+        s.type("-2\r0\r0.001\r\x03")
+        shown, status, same, left = s.finish()
+        self.assertEqual(shown, b"-2\r\nEnter b \r\n^C\r\n")
+        self.assertEqual((status, same, left), (255, True, "-"))
+
+    def test_break_drops_keys_typed_ahead(self):
+        s = Session()
+        s.type("12")
+        s.expect("12")
+        os.kill(s.pid, signal.SIGSTOP)  # so that the keys wait in the terminal
+        s.type("zz")
+        time.sleep(0.2)
+        os.kill(s.pid, signal.SIGINT)
+        os.kill(s.pid, signal.SIGCONT)
+        shown, status, same, left = s.finish()
+        self.assertEqual(shown, b"^C\r\n")
+        self.assertEqual((status, same, left), (255, True, "-"))
 
     def test_run_time_errors_at_a_terminal(self):
         for inputs, code in [(["1,5"], 106), (["-2", "1E39"], 106),
