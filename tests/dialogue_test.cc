@@ -37,9 +37,12 @@ TEST(DialogueTest, InputsThatReadAsTheTypicalRun) {
     EXPECT_EQ(outcome.output, kPrompts + kTypicalResult) << input;
     EXPECT_EQ(outcome.status, 0) << input;
   }
-  // Only the first 64 characters of a token count.
+  // Only the first 64 characters of a token count: the 64th still does.
   const Outcome long_token = RunProgram("-2\n0\n" + long_epsilon + "\n");
   EXPECT_EQ(long_token.output, kPrompts + kTypicalResult);
+  const std::string minus_two = "-" + std::string(62, '0') + "2";
+  const Outcome sixty_four = RunProgram(minus_two + "9\n0\n0.001\n");
+  EXPECT_EQ(sixty_four.output, kPrompts + kTypicalResult);
 }
 
 TEST(DialogueTest, LinesFromAPipeHaveNoLengthLimit) {

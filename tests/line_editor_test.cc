@@ -62,6 +62,8 @@ TEST(KeyDecoderTest, SplitsBytesIntoKeys) {
       {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
        "[\xc3\xa9][\xe2\x82\xac][\xf0\x9f\x98\x80]"},
       {"\x80\xff\xc0", "[EXT][EXT][EXT]"},  // no UTF-8
+      {"\xc0\x80\xc1\xbf", "[EXT][EXT][EXT][EXT]"},  // overlong forms
+      {"\x1b[@x\x1b[2@", "[EXT][x][EXT]"},  // '@' is a final byte
       {"\xc3z", "[EXT][z]"},                // a character cut short
       {"\xe9", "[EXT]"},     // a Latin-1 byte: settled by the short wait
       {"\x1b[1;", "[EXT]"},  // so is a sequence that never ends
