@@ -45,6 +45,8 @@ TEST(ParseRealTest, AcceptedForms) {
       {"0E99999", 0},
       {"0E$FFFFFFFFFFFFFFFFFFFF", 0},
       {"1E-99999", 0},
+      {"1E-4294967306", 0},  // exponents far beyond any int stay what they say
+      {"1E-$FFFFFFFFFFFFFFFF", 0},
       {"1E-45", 0},
       {"00000000000000000000000000000000000000000000000000000000000000012", 12},
       {"0.0000000000000000000000000000000000000000000000000000000015E57", 1.5},
@@ -88,6 +90,8 @@ TEST(ParseRealTest, MalformedForms) {
       "-1E39",
       "170141183460391860479231967448702910464",
       "9E$FFFF",
+      "1E4294967306",
+      "1E$10000000A",
       "1E1E1",
       "١",
   };
