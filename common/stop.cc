@@ -11,9 +11,10 @@ namespace {
 
 CloseHook close_hook = nullptr;
 
+// Short lines only; the count fits the narrower type of some C runtimes.
 void WriteAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
-    const ssize_t written = write(fd, data, length);
+    const auto written = write(fd, data, static_cast<unsigned>(length));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;  // nowhere left to report to
     data += written;

@@ -31,6 +31,7 @@ TEST(DialogueTest, InputsThatReadAsTheTypicalRun) {
       "-2\r\n0\r\n0.001\r\n",                   // CR LF line ends
       "-2\n0\n1E-3",                            // no final line end
       "-2\n0\n1e-$3\nx\n",                      // the final key is one byte
+      "\x1a-2\n0\n0.001\n",                     // 0x1A is no end of input
   };
   for (const char* input : inputs) {
     const Outcome outcome = RunProgram(input);
@@ -100,12 +101,18 @@ TEST(DialogueTest, FailedOutputEndsTheRunWith74) {
               std::string("interval-halving: write error: ") + c.reason + "\n")
         << c.what;
   }
-  // As a filter does, it ends by SIGPIPE when that has its default action.
+  // As a filter does, it ends by SIGPIPE when that has its default action;
+  // Windows has no such signal, and the write fails as above.
   RunningProgram program;
   program.CloseOutput();
   program.Send("-2\n0\n0.001\n\n");
-  EXPECT_EQ(program.Wait(), 1000 + SIGPIPE);
-  EXPECT_EQ(program.Errors(), "");
+  if (RunningProgram::WindowsBuild()) {
+    EXPECT_EQ(program.Wait(), 74);
+    EXPECT_EQ(program.Errors(), "interval-halving: write error: Broken pipe\n");
+  } else {
+    EXPECT_EQ(program.Wait(), 1000 + SIGPIPE);
+    EXPECT_EQ(program.Errors(), "");
+  }
 }
 
 TEST(DialogueTest, OtherResults) {

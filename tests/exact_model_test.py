@@ -9,7 +9,9 @@ import sys
 import unittest
 from fractions import Fraction
 
-PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/interval-halving"
+# The program as a command, such as wine and the Windows build.
+PROGRAM = sys.argv[1:] or ["build/release/interval-halving"]
+del sys.argv[1:]
 
 LARGEST = Fraction(2**40 - 1, 2**39) * 2**126
 SMALLEST = Fraction(1, 2**128)
@@ -116,7 +118,7 @@ def expected_output(a, b, epsilon):
 
 
 def run(a, b, epsilon):
-    result = subprocess.run([PROGRAM], input=("%s\n%s\n%s\n" % (a, b, epsilon)).encode(),
+    result = subprocess.run(PROGRAM, input=("%s\n%s\n%s\n" % (a, b, epsilon)).encode(),
                             capture_output=True, timeout=10)
     return result.stdout.decode(), result.returncode
 

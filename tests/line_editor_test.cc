@@ -61,15 +61,75 @@ TEST(KeyDecoderTest, SplitsBytesIntoKeys) {
       {"\x1b[1\r", "[EXT][^13]"},  // a sequence cut short by Enter
       {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
        "[\xc3\xa9][\xe2\x82\xac][\xf0\x9f\x98\x80]"},
-      {"\x80\xff\xc0", "[EXT][EXT][EXT]"},  // no UTF-8
+      {"\x80\xff\xc0", "[EXT][EXT][EXT]"},           // no UTF-8
       {"\xc0\x80\xc1\xbf", "[EXT][EXT][EXT][EXT]"},  // overlong forms
-      {"\x1b[@x\x1b[2@", "[EXT][x][EXT]"},  // '@' is a final byte
-      {"\xc3z", "[EXT][z]"},                // a character cut short
+      {"\x1b[@x\x1b[2@", "[EXT][x][EXT]"},           // '@' is a final byte
+      {"\xc3z", "[EXT][z]"},                         // a character cut short
       {"\xe9", "[EXT]"},     // a Latin-1 byte: settled by the short wait
       {"\x1b[1;", "[EXT]"},  // so is a sequence that never ends
   };
   for (const auto& c : cases)
     EXPECT_EQ(DescribeAll(c.bytes), c.keys) << c.bytes;
+}
+
+// Key events of the Windows console: virtual-key codes and modifier flags
+// as the console reports them.
+TEST(ConsoleKeyEventTest, MapsEventsToTheSameKeys) {
+  constexpr std::uint32_t kShift = 0x10, kLeftCtrl = 0x08, kLeftAlt = 0x02,
+                          kRightAlt = 0x01;
+  const struct {
+    const char* what;
+    std::vector<ConsoleKeyEvent> events;
+    std::string keys;
+  } cases[] = {
+      {"a letter", {{true, 'A', u'a', 0}}, "[a]"},
+      {"key-up is no key", {{false, 'A', u'a', 0}}, ""},
+      {"Shift alone is no key",
+       {{true, 0x10, 0, kShift}, {true, 0xA0, 0, 0}},
+       ""},
+      {"nor Ctrl, Alt, Caps Lock or Windows alone",
+       {{true, 0x11, 0, kLeftCtrl},
+        {true, 0x12, 0, kLeftAlt},
+        {true, 0x14, 0, 0},
+        {true, 0x5B, 0, 0}},
+       ""},
+      {"shifted letter", {{true, 'A', u'A', kShift}}, "[A]"},
+      {"Enter", {{true, 0x0D, u'\r', 0}}, "[^13]"},
+      {"Backspace", {{true, 0x08, 0x08, 0}}, "[^8]"},
+      {"Escape with or without its character",
+       {{true, 0x1B, 0x1B, 0}, {true, 0x1B, 0, 0}},
+       "[ESC][ESC]"},
+      {"Ctrl letters",
+       {{true, 'C', 0x03, kLeftCtrl}, {true, 'D', 0x04, kLeftCtrl}},
+       "[^3][^4]"},
+      {"Ctrl letter without a character", {{true, 'F', 0, kLeftCtrl}}, "[^6]"},
+      {"arrows and function keys",
+       {{true, 0x26, 0, 0x100}, {true, 0x70, 0, 0}, {true, 0x2E, 0, 0x100}},
+       "[EXT][EXT][EXT]"},
+      {"an Alt chord", {{true, 'X', u'x', kLeftAlt}}, "[EXT]"},
+      {"AltGr types a character",
+       {{true, 'E', u'€', kLeftCtrl | kRightAlt}},
+       "[\xe2\x82\xac]"},
+      {"two-byte UTF-8", {{true, 0xDE, u'é', 0}}, "[\xc3\xa9]"},
+      {"a surrogate pair is one character",
+       {{true, 0, 0xD83D, 0}, {true, 0, 0xDE00, 0}},
+       "[\xf0\x9f\x98\x80]"},
+      {"a lone second half", {{true, 0, 0xDE00, 0}}, "[EXT]"},
+      {"a first half cut short",
+       {{true, 0, 0xD83D, 0}, {true, 'B', u'b', 0}},
+       "[b]"},
+  };
+  for (const auto& c : cases) {
+    ConsoleKeyDecoder decoder;
+    std::string keys;
+    for (const ConsoleKeyEvent& event : c.events) {
+      Key key;
+      if (KeyFromConsoleEvent(decoder, event, key)) {
+        keys += "[" + Describe(key) + "]";
+      }
+    }
+    EXPECT_EQ(keys, c.keys) << c.what;
+  }
 }
 
 struct Typed {

@@ -13,7 +13,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -63,9 +66,11 @@ class RunningProgram {
     }, wanted{};
     wanted.sa_handler = sigpipe;
     sigaction(SIGPIPE, &wanted, &previous);
-    char program[] = PROGRAM_PATH;
-    char* argv[] = {program, nullptr};
-    posix_spawn(&pid_, program, &actions, nullptr, argv, environ);
+    std::vector<std::string> words = Command();
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     sigaction(SIGPIPE, &previous, nullptr);
     posix_spawn_file_actions_destroy(&actions);
     close(to_child[0]);
@@ -156,7 +161,24 @@ class RunningProgram {
 
   pid_t pid() const { return pid_; }
 
+  // Whether the program under test is a Windows build (run under wine).
+  static bool WindowsBuild() {
+    const std::string program = Command().back();
+    return program.size() > 4 &&
+           program.compare(program.size() - 4, 4, ".exe") == 0;
+  }
+
  private:
+  // The program to run: this build's, or the command in PROGRAM_UNDER_TEST
+  // (words split at spaces).
+  static std::vector<std::string> Command() {
+    const char* command = std::getenv("PROGRAM_UNDER_TEST");
+    std::vector<std::string> words;
+    std::istringstream text(command != nullptr ? command : PROGRAM_PATH);
+    for (std::string word; text >> word;) words.push_back(word);
+    return words;
+  }
+
   bool EndsWith(const std::string& tail) const {
     return output_text_.size() >= tail.size() &&
            output_text_.compare(output_text_.size() - tail.size(), tail.size(),

@@ -1,0 +1,244 @@
+// The console on Windows, on the Win32 console API:
+//   GetStdHandle, GetFileType, GetConsoleMode
+//                           whether input and output are consoles
+//   SetConsoleMode, GetConsoleOutputCP, SetConsoleOutputCP
+//                           keys unechoed and unedited for the run, UTF-8
+//                           output; all three given back on every ending
+//   ReadConsoleInputW, PeekConsoleInputW, FlushConsoleInputBuffer
+//                           key events, the break typed ahead, and dropping
+//                           keys typed ahead at the break
+//   SetConsoleCtrlHandler   Ctrl-C and Ctrl-Break as events (wine sends
+//                           Ctrl-C only so), console close, logoff, shutdown
+//   SetUnhandledExceptionFilter
+//                           a crash gives the console back too
+//   CreateFileW (CONOUT$)   the echo, when standard output goes elsewhere
+//   ReadFile, WriteFile     bytes as they are: no CR added before LF, and
+//                           0x1A is a byte like any other
+//   _setmode                the C runtime's own writes stay binary too
+//
+// The control handler runs on a thread of its own. At a wait it ends the
+// run itself; otherwise it leaves word for the next write.
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "common/stop.h"
+#include "console/terminal.h"
+
+namespace halving::terminal {
+namespace {
+
+constexpr DWORD kBreakChar = 0x03;  // Ctrl-C
+
+HANDLE input_handle = INVALID_HANDLE_VALUE;
+HANDLE output_handle = INVALID_HANDLE_VALUE;
+HANDLE echo_handle = INVALID_HANDLE_VALUE;
+
+// Input read ahead of its use (a pipe or a file).
+struct ReadAhead {
+  unsigned char bytes[4096];
+  std::size_t position = 0;
+  std::size_t length = 0;
+  bool ended = false;
+};
+ReadAhead input;
+
+bool at_console = false;
+DWORD found_input_mode = 0;
+DWORD found_output_mode = 0;
+UINT found_code_page = 0;
+bool output_is_console = false;
+ConsoleKeyDecoder decoder;
+
+// Where the main thread is, as the control handler sees it.
+enum Phase : LONG { kBusy, kWaiting, kEnding };
+volatile LONG phase = kBusy;
+volatile LONG break_signalled = 0;
+volatile LONG restored = 0;
+
+void RestoreConsole() {
+  if (!at_console || InterlockedExchange(&restored, 1) != 0) return;
+  SetConsoleMode(input_handle, found_input_mode);
+  if (output_is_console) {
+    SetConsoleMode(output_handle, found_output_mode);
+    SetConsoleOutputCP(found_code_page);
+  }
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
+  RestoreConsole();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// A wait begins or ends. A break that came in between owns the process:
+// the main thread then only waits for it to end.
+void EnterWait() { InterlockedExchange(&phase, kWaiting); }
+void LeaveWait() {
+  if (InterlockedCompareExchange(&phase, kBusy, kWaiting) != kWaiting) {
+    for (;;) Sleep(INFINITE);
+  }
+}
+
+BOOL WINAPI OnControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      InterlockedExchange(&break_signalled, 1);
+      if (InterlockedCompareExchange(&phase, kEnding, kWaiting) == kWaiting) {
+        Break();
+      }
+      return TRUE;
+    default:  // the console closes, or the user logs off
+      RestoreConsole();
+      return FALSE;
+  }
+}
+
+bool IsConsole(HANDLE handle, DWORD& mode) {
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr &&
+         GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
+}
+
+// Keys one at a time, unechoed: no line input, no echo, Ctrl-C as a key,
+// no terminal sequences. Output stays processed, so a line feed starts a
+// new line, and is UTF-8.
+bool EnterRawMode() {
+  DWORD raw = found_input_mode &
+              ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                  ENABLE_PROCESSED_INPUT |
+                                  ENABLE_VIRTUAL_TERMINAL_INPUT);
+  at_console = true;
+  SetCloseHook(RestoreConsole);
+  SetUnhandledExceptionFilter(OnCrash);
+  if (output_is_console) {
+    found_code_page = GetConsoleOutputCP();
+    SetConsoleMode(output_handle, found_output_mode | ENABLE_PROCESSED_OUTPUT);
+    SetConsoleOutputCP(CP_UTF8);
+  }
+  return SetConsoleMode(input_handle, raw) != 0;
+}
+
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return EPIPE;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    default:
+      return EIO;
+  }
+}
+
+void WriteOrStop(HANDLE handle, std::string_view text) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+      StopWithWriteError(EBADF);
+    }
+    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()),
+                   &written, nullptr)) {
+      StopWithWriteError(ErrnoOf(GetLastError()));
+    }
+    text.remove_prefix(written);
+  }
+}
+
+HANDLE OpenEcho() {
+  if (output_is_console) return output_handle;
+  const HANDLE console =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  return console != INVALID_HANDLE_VALUE ? console : output_handle;
+}
+
+// The break key typed ahead, among the events not read yet.
+bool BreakKeyWaiting() {
+  INPUT_RECORD records[128];
+  DWORD count = 0;
+  if (!PeekConsoleInputW(input_handle, records, 128, &count)) return false;
+  for (DWORD i = 0; i < count; ++i) {
+    const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+    if (records[i].EventType == KEY_EVENT && key.bKeyDown &&
+        key.uChar.UnicodeChar == kBreakChar) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Open() {
+  input_handle = GetStdHandle(STD_INPUT_HANDLE);
+  output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  // The C runtime writes the run-time error line: it must add no CR.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  output_is_console = IsConsole(output_handle, found_output_mode);
+  if (!IsConsole(input_handle, found_input_mode)) return false;
+  echo_handle = OpenEcho();
+  return EnterRawMode();
+}
+
+bool NextKey(Key& key) {
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD count = 0;
+    EnterWait();
+    const BOOL read = ReadConsoleInputW(input_handle, &record, 1, &count);
+    LeaveWait();
+    if (!read || count == 0) return false;
+    if (record.EventType != KEY_EVENT) continue;
+    const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+    const ConsoleKeyEvent plain{event.bKeyDown != 0, event.wVirtualKeyCode,
+                                static_cast<char16_t>(event.uChar.UnicodeChar),
+                                event.dwControlKeyState};
+    if (KeyFromConsoleEvent(decoder, plain, key)) return true;
+  }
+}
+
+Bytes PendingBytes() {
+  while (input.position == input.length && !input.ended) {
+    DWORD n = 0;
+    EnterWait();
+    const BOOL read =
+        ReadFile(input_handle, input.bytes, sizeof input.bytes, &n, nullptr);
+    LeaveWait();
+    if (!read || n == 0) {
+      input.ended = true;
+    } else {
+      input.position = 0;
+      input.length = n;
+    }
+  }
+  return {input.bytes + input.position, input.length - input.position};
+}
+
+void UseBytes(std::size_t count) { input.position += count; }
+
+void WriteOutput(std::string_view text) { WriteOrStop(output_handle, text); }
+
+void WriteEcho(std::string_view text) { WriteOrStop(echo_handle, text); }
+
+bool BreakPending() {
+  return break_signalled != 0 || (at_console && BreakKeyWaiting());
+}
+
+void Break() {
+  InterlockedExchange(&phase, kEnding);
+  if (at_console) FlushConsoleInputBuffer(input_handle);
+  WriteOrStop(at_console ? echo_handle : output_handle, "^C\n");
+  EndProcess(kExitBreak);
+}
+
+}  // namespace halving::terminal

@@ -1,0 +1,146 @@
+"""The Windows build at a console under wine, key by key. Wine draws its
+console on a pseudo-terminal with sequences of its own, so the test reads
+the screen (tmux, with a socket of its own), not the bytes."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+# The program as a command: wine and the Windows build.
+PROGRAM = sys.argv[1:]
+del sys.argv[1:]
+
+SOCKET = "interval-halving-test-%d" % os.getpid()
+
+# Runs the program and writes its status to a file. Ctrl-C at the terminal
+# reaches the whole foreground group: the wrapper outlives it.
+WRAPPER = r"""
+import signal, subprocess, sys
+signal.signal(signal.SIGINT, signal.SIG_IGN)
+status = subprocess.call(sys.argv[2:],
+                         preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+open(sys.argv[1], "w").write("%d\n" % status)
+signal.pause()
+"""
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-L", SOCKET] + list(args), check=True,
+                          capture_output=True, text=True).stdout
+
+
+class Console:
+    """The program in a tmux window; its status is written to a file."""
+
+    def __init__(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.status_file = os.path.join(self.folder.name, "status")
+        tmux("new-session", "-d", "-x", "100", "-y", "30", sys.executable, "-c",
+             WRAPPER, self.status_file, *PROGRAM)
+        self.wait_for("Enter a")
+
+    def screen(self):
+        return [line.rstrip() for line in tmux("capture-pane", "-p").split("\n")]
+
+    def shown(self):
+        """The screen's lines down to the last that is not empty."""
+        lines = self.screen()
+        while lines and not lines[-1]:
+            lines.pop()
+        return lines
+
+    def wait_for(self, text, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if text in "\n".join(self.screen()):
+                return
+            time.sleep(0.05)
+        raise AssertionError("%r never shown; the screen:\n%s"
+                             % (text, "\n".join(self.screen())))
+
+    def keys(self, *keys):
+        """Keys as tmux names them, one at a time."""
+        for key in keys:
+            tmux("send-keys", key)
+            time.sleep(0.05)
+
+    def text(self, text):
+        tmux("send-keys", "-l", "--", text)
+        time.sleep(0.05)
+
+    def status(self, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if os.path.exists(self.status_file):
+                with open(self.status_file) as f:
+                    content = f.read().strip()
+                if content:
+                    return int(content)
+            time.sleep(0.05)
+        raise AssertionError("the program did not end; the screen:\n%s"
+                             % "\n".join(self.screen()))
+
+    def close(self):
+        subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True)
+        self.folder.cleanup()
+
+
+RESULTS = ["Optimum point= -1.1547851563E+00",
+           "Optimum function= -6.1584028217E+00",
+           "Iteration steps=  1.1000000000E+01"]
+
+
+class WindowsConsole(unittest.TestCase):
+
+    def setUp(self):
+        self.console = Console()
+
+    def tearDown(self):
+        self.console.close()
+
+    def test_typical_run_with_editing_keys_and_an_arrow_as_final_key(self):
+        c = self.console
+        c.text("99")
+        c.keys("Escape")       # clears the line
+        time.sleep(0.5)        # so that wine does not take it as Alt
+        c.text("-3")
+        c.keys("BSpace")       # removes the 3
+        c.text("2")
+        c.keys("Left", "F5")   # ignored
+        c.keys("Enter")
+        c.wait_for("Enter b")
+        c.text("0")
+        c.keys("Enter")
+        c.wait_for("Enter Epsilon")
+        c.text("0.0015")
+        c.keys("BSpace", "Enter")
+        c.wait_for(RESULTS[2])
+        self.assertEqual(c.shown()[-9:], ["Enter a", "-2", "Enter b", "0",
+                                          "Enter Epsilon", "0.001"] + RESULTS)
+        time.sleep(0.3)
+        c.keys("Up")           # an arrow ends the final wait
+        self.assertEqual(c.status(), 0)
+
+    def test_break_key_ends_with_255(self):
+        c = self.console
+        c.text("12")
+        c.wait_for("12")
+        c.keys("C-c")
+        self.assertEqual(c.status(), 255)
+        self.assertEqual(c.shown()[-2:], ["Enter a", "12^C"])
+
+    def test_malformed_number_ends_with_106(self):
+        c = self.console
+        c.text("1,5")
+        c.keys("Enter")
+        self.assertEqual(c.status(), 106)
+        shown = c.shown()
+        self.assertEqual(shown[-3:-1], ["Enter a", "1,5"])
+        self.assertRegex(shown[-1], r"^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.$")
+
+
+if __name__ == "__main__":
+    unittest.main()
