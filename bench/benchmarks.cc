@@ -48,7 +48,7 @@ void RealChain(benchmark::State& state, double y0, double z0, Op op) {
   for (auto _ : state) {
     for (int i = 0; i < kChain; ++i) {
       x = op(op(x, y), z);
-      Opaque(x.bits);
+      Opaque(x.value);
     }
   }
   benchmark::DoNotOptimize(x);
@@ -133,7 +133,7 @@ void Compare_Real(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kChain; ++i) {
       x = x < FromDouble(1) ? high : low;
-      Opaque(x.bits);
+      Opaque(x.value);
     }
   }
   benchmark::DoNotOptimize(x);
@@ -180,7 +180,7 @@ struct MpfrObjective {
 void Objective_Real(benchmark::State& state) {
   Real x = FromDouble(-1.15478515625);
   for (auto _ : state) {
-    Opaque(x.bits);
+    Opaque(x.value);
     Real y = Objective(x);
     benchmark::DoNotOptimize(y);
   }
@@ -205,7 +205,7 @@ void Objective_MPFR(benchmark::State& state) {
 void SearchMinimum_Real(benchmark::State& state) {
   Real a = FromDouble(-2), b = FromDouble(0), epsilon = FromDouble(0.001);
   for (auto _ : state) {
-    Opaque(a.bits);
+    Opaque(a.value);
     SearchResult result = SearchMinimum(a, b, epsilon);
     benchmark::DoNotOptimize(result);
   }
@@ -305,7 +305,7 @@ void ReadToken_MPFR(benchmark::State& state) {
 void FormatScientific_Real(benchmark::State& state) {
   Real x = FromDouble(-6.158402821747586);
   for (auto _ : state) {
-    Opaque(x.bits);
+    Opaque(x.value);
     auto text = FormatScientific(x);
     benchmark::DoNotOptimize(text);
   }

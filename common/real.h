@@ -1,24 +1,46 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/stop.h"
 
 namespace halving {
 
-// The program's one number type: 48 bits of sign (bit 47), exponent
-// (bits 46..39, bias 129, 0 meaning zero) and a 39-bit fraction with an
-// implied leading 1 (bits 38..0). The value is
-// (-1)^sign * 2^(exponent - 129) * (1 + fraction / 2^39).
+// The program's one number type. Its values are those of a 48-bit format:
+// sign (bit 47), exponent (bits 46..39, bias 129, 0 meaning zero) and a
+// 39-bit fraction with an implied leading 1 (bits 38..0); the value is
+// (-1)^sign * 2^(exponent - 129) * (1 + fraction / 2^39). Zero is only ever
+// +0.
 //
-// The exponent sits above the fraction, so for values of one sign the
-// magnitudes order like the integers holding them. Zero is only ever +0,
-// stored as all bits clear.
+// Every such value is a double (40 significant bits within its 53, and an
+// exponent range well inside its own), and a Real is carried as that
+// double, so that arithmetic runs on the hardware: the double result of one
+// operation on two Reals, rounded from 53 to 40 bits, is the correctly
+// rounded result, except where it lies exactly half-way between two Reals
+// (then the exact result may lie on either side) or outside the range.
+// Those rare cases go to the exact integer arithmetic below. This needs
+// IEEE double, rounding to nearest, evaluated in double (no x87) and never
+// contracted into fused multiply-adds: the build sets -ffp-contract=off,
+// and never -ffast-math.
 struct Real {
-  std::uint64_t bits = 0;
-  friend constexpr bool operator==(Real, Real) = default;
+  double value = 0.0;
+  // The same representation: for Reals, the same value.
+  friend constexpr bool operator==(Real x, Real y) {
+    return std::bit_cast<std::uint64_t>(x.value) ==
+           std::bit_cast<std::uint64_t>(y.value);
+  }
 };
+
+static_assert(std::numeric_limits<double>::is_iec559);
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must be done in double");
 
 inline constexpr int kFractionBits = 39;
 inline constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 39) - 1;
@@ -28,8 +50,28 @@ inline constexpr std::uint64_t kMagnitudeMask = kSignBit - 1;
 inline constexpr int kExponentBias = 129;
 inline constexpr int kMaxExponent = 255;
 
-inline constexpr Real kLargestReal{kMagnitudeMask};
-inline constexpr Real kSmallestReal{std::uint64_t{1} << 39};
+// The 48-bit image of a Real, and the Real of an image. The double's 13
+// low fraction bits are always clear.
+constexpr std::uint64_t PackedBits(Real x) {
+  const auto bits = std::bit_cast<std::uint64_t>(x.value);
+  if (x.value == 0) return 0;
+  const std::uint64_t sign = (bits >> 63) << 47;
+  const std::uint64_t exponent = ((bits >> 52) & 0x7FF) - 1023 + kExponentBias;
+  return sign | exponent << kFractionBits |
+         ((bits >> (52 - kFractionBits)) & kFractionMask);
+}
+
+constexpr Real FromPackedBits(std::uint64_t packed) {
+  const std::uint64_t exponent = (packed >> kFractionBits) & 0xFF;
+  if (exponent == 0) return Real{};
+  const std::uint64_t sign = (packed & kSignBit) << 16;
+  return Real{std::bit_cast<double>(
+      sign | (exponent - kExponentBias + 1023) << 52 |
+      (packed & kFractionMask) << (52 - kFractionBits))};
+}
+
+inline constexpr Real kLargestReal = FromPackedBits(kMagnitudeMask);
+inline constexpr Real kSmallestReal = FromPackedBits(std::uint64_t{1} << 39);
 
 // The result of rounding: a value, or word that it lies above the range.
 struct Rounded {
@@ -61,9 +103,9 @@ constexpr Rounded RoundAndPack(bool negative, int exponent,
   }
   if (exponent > kMaxExponent) return {Real{}, true};
   if (exponent < 1) return {Real{}, false};
-  return {Real{(negative ? kSignBit : 0) |
-               static_cast<std::uint64_t>(exponent) << kFractionBits |
-               (kept & kFractionMask)},
+  return {FromPackedBits((negative ? kSignBit : 0) |
+                         static_cast<std::uint64_t>(exponent) << kFractionBits |
+                         (kept & kFractionMask)),
           false};
 }
 
@@ -90,28 +132,24 @@ constexpr std::uint64_t SignificandOf(std::uint64_t magnitude) {
 
 }  // namespace real_internal
 
-constexpr Real Abs(Real x) { return Real{x.bits & kMagnitudeMask}; }
+// The same operations in exact integer arithmetic on the 48-bit images,
+// each ending in RoundAndPack: where the hardware's result cannot decide,
+// and the reference that the fast path is tested against.
+namespace real_internal {
 
-constexpr Real operator-(Real x) {
-  return x.bits == 0 ? x : Real{x.bits ^ kSignBit};
-}
-
-// The exact operations, each rounded once. The operators below stop the run
-// when a result overflows; these report it, for number reading and tests.
-
-constexpr Rounded Sum(Real x, Real y) {
-  using namespace real_internal;
-  std::uint64_t mag_x = x.bits & kMagnitudeMask;
-  std::uint64_t mag_y = y.bits & kMagnitudeMask;
+constexpr Rounded ExactSum(Real real_x, Real real_y) {
+  std::uint64_t x = PackedBits(real_x), y = PackedBits(real_y);
+  std::uint64_t mag_x = x & kMagnitudeMask;
+  std::uint64_t mag_y = y & kMagnitudeMask;
   if (mag_x < mag_y) {
     const std::uint64_t mag = mag_x;
     mag_x = mag_y;
     mag_y = mag;
-    const Real value = x;
+    const std::uint64_t value = x;
     x = y;
     y = value;
   }
-  if (mag_y == 0) return {x, false};
+  if (mag_y == 0) return {FromPackedBits(x), false};
   const int exponent = ExponentOf(mag_x);
   // Leading 1 at bit 62, leaving a bit above for the carry of a sum and 23
   // bits below, so that aligning by up to 23 places loses nothing and the
@@ -125,20 +163,22 @@ constexpr Rounded Sum(Real x, Real y) {
     const std::uint64_t lost = sig_y & ((std::uint64_t{1} << shift) - 1);
     sig_y = (sig_y >> shift) | (lost != 0 ? 1 : 0);
   }
-  const bool same_sign = ((x.bits ^ y.bits) & kSignBit) == 0;
+  const bool same_sign = ((x ^ y) & kSignBit) == 0;
   const std::uint64_t sum = same_sign ? sig_x + sig_y : sig_x - sig_y;
   if (sum == 0) return {Real{}, false};  // exact cancellation gives +0
   const int leading_zeros = std::countl_zero(sum);
-  return RoundAndPack((x.bits & kSignBit) != 0, exponent + 1 - leading_zeros,
+  return RoundAndPack((x & kSignBit) != 0, exponent + 1 - leading_zeros,
                       sum << leading_zeros);
 }
 
-constexpr Rounded Difference(Real x, Real y) { return Sum(x, -y); }
+constexpr Rounded ExactDifference(Real x, Real y) {
+  return ExactSum(x, Real{0.0 - y.value});
+}
 
-constexpr Rounded Product(Real x, Real y) {
-  using namespace real_internal;
-  const std::uint64_t mag_x = x.bits & kMagnitudeMask;
-  const std::uint64_t mag_y = y.bits & kMagnitudeMask;
+constexpr Rounded ExactProduct(Real real_x, Real real_y) {
+  const std::uint64_t x = PackedBits(real_x), y = PackedBits(real_y);
+  const std::uint64_t mag_x = x & kMagnitudeMask;
+  const std::uint64_t mag_y = y & kMagnitudeMask;
   if (mag_x == 0 || mag_y == 0) return {Real{}, false};
   // Two 40-bit significands give an 80-bit product with its leading 1 at
   // bit 78 or 79.
@@ -151,15 +191,15 @@ constexpr Rounded Product(Real x, Real y) {
   const std::uint64_t significand =
       static_cast<std::uint64_t>(product >> shift) | (lost != 0 ? 1 : 0);
   return RoundAndPack(
-      ((x.bits ^ y.bits) & kSignBit) != 0,
+      ((x ^ y) & kSignBit) != 0,
       ExponentOf(mag_x) + ExponentOf(mag_y) - kExponentBias + top, significand);
 }
 
 // A quotient by zero counts as too large.
-constexpr Rounded Quotient(Real x, Real y) {
-  using namespace real_internal;
-  const std::uint64_t mag_x = x.bits & kMagnitudeMask;
-  const std::uint64_t mag_y = y.bits & kMagnitudeMask;
+constexpr Rounded ExactQuotient(Real real_x, Real real_y) {
+  const std::uint64_t x = PackedBits(real_x), y = PackedBits(real_y);
+  const std::uint64_t mag_x = x & kMagnitudeMask;
+  const std::uint64_t mag_y = y & kMagnitudeMask;
   if (mag_y == 0) return {Real{}, true};
   if (mag_x == 0) return {Real{}, false};
   // The quotient of the significands lies in (1/2, 2); scaled by 2^63 it
@@ -172,9 +212,77 @@ constexpr Rounded Quotient(Real x, Real y) {
   const int top = static_cast<int>(quotient >> 63);
   const std::uint64_t significand = (quotient << (1 - top)) | (inexact ? 1 : 0);
   return RoundAndPack(
-      ((x.bits ^ y.bits) & kSignBit) != 0,
+      ((x ^ y) & kSignBit) != 0,
       ExponentOf(mag_x) - ExponentOf(mag_y) + kExponentBias - 1 + top,
       significand);
+}
+
+// The hardware's double result `d`, rounded from 53 bits to 40, to nearest
+// with ties away from zero: adding half a unit to the bit pattern carries
+// into the exponent where it must. Done in the vector registers that hold
+// the double, as a round trip through general registers would double the
+// cost.
+inline double RoundTo40Bits(double d) {
+#if defined(__SSE2__)
+  const __m128i bits = _mm_castpd_si128(_mm_set_sd(d));
+  const __m128i rounded =
+      _mm_and_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x1000)),
+                    _mm_set1_epi64x(~std::int64_t{0x1FFF}));
+  return _mm_cvtsd_f64(_mm_castsi128_pd(rounded));
+#else
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(d) + 0x1000) &
+                               ~std::uint64_t{0x1FFF});
+#endif
+}
+
+// Whether the exact arithmetic must decide: `d` lies half-way between two
+// Reals, or its rounding `r` lies outside the range (zero among them, so
+// that a zero result is always +0).
+inline bool Undecided(double d, double r) {
+  const double magnitude = std::fabs(r);
+  return (std::bit_cast<std::uint64_t>(d) & 0x1FFF) == 0x1000 ||
+         !(magnitude >= kSmallestReal.value && magnitude <= kLargestReal.value);
+}
+
+// Out of line, so that the rare case costs the common one nothing.
+[[gnu::cold, gnu::noinline]] inline Rounded Decide(Rounded (*exact)(Real, Real),
+                                                   Real x, Real y) {
+  return exact(x, y);
+}
+
+inline Rounded Finish(double d, Rounded (*exact)(Real, Real), Real x,
+                      Real y) {
+  const double r = RoundTo40Bits(d);
+  if (Undecided(d, r)) [[unlikely]] {
+    return Decide(exact, x, y);
+  }
+  return {Real{r}, false};
+}
+
+}  // namespace real_internal
+
+inline Real Abs(Real x) { return Real{std::fabs(x.value)}; }
+
+// 0 - x: +0 stays +0.
+constexpr Real operator-(Real x) { return Real{0.0 - x.value}; }
+
+// Each operation rounded once. The operators below stop the run when a
+// result overflows; these report it, for tests.
+inline Rounded Sum(Real x, Real y) {
+  return real_internal::Finish(x.value + y.value, real_internal::ExactSum, x,
+                               y);
+}
+inline Rounded Difference(Real x, Real y) {
+  return real_internal::Finish(x.value - y.value,
+                               real_internal::ExactDifference, x, y);
+}
+inline Rounded Product(Real x, Real y) {
+  return real_internal::Finish(x.value * y.value, real_internal::ExactProduct,
+                               x, y);
+}
+inline Rounded Quotient(Real x, Real y) {
+  return real_internal::Finish(x.value / y.value,
+                               real_internal::ExactQuotient, x, y);
 }
 
 inline Real operator+(Real x, Real y) {
@@ -190,28 +298,12 @@ inline Real operator/(Real x, Real y) {
   return real_internal::Checked(Quotient(x, y));
 }
 
-// Orders by value; with zero only ever +0 this is a plain integer order
-// once negative values are mirrored below the positive ones.
-constexpr std::int64_t OrderKey(Real x) {
-  const auto magnitude = static_cast<std::int64_t>(x.bits & kMagnitudeMask);
-  return (x.bits & kSignBit) != 0 ? -magnitude : magnitude;
-}
+constexpr bool operator<(Real x, Real y) { return x.value < y.value; }
+constexpr bool operator>(Real x, Real y) { return x.value > y.value; }
 
-constexpr bool operator<(Real x, Real y) { return OrderKey(x) < OrderKey(y); }
-constexpr bool operator>(Real x, Real y) { return OrderKey(x) > OrderKey(y); }
-
-// Exact conversions to and from double: every Real is a double. FromDouble
-// rounds a double that is not a Real already (used for constants and tests).
-constexpr double ToDouble(Real x) {
-  if (x.bits == 0) return 0.0;
-  constexpr int kDoubleBias = 1023;
-  const std::uint64_t sign = (x.bits & kSignBit) << 16;
-  const auto exponent = static_cast<std::uint64_t>(
-      real_internal::ExponentOf(x.bits & kMagnitudeMask) - kExponentBias +
-      kDoubleBias);
-  return std::bit_cast<double>(sign | exponent << 52 |
-                               (x.bits & kFractionMask) << (52 - 39));
-}
+// Every Real is a double. FromDouble rounds a double that is not a Real
+// already (used for constants and tests).
+constexpr double ToDouble(Real x) { return x.value; }
 
 constexpr Real FromDouble(double value) {
   constexpr int kDoubleBias = 1023;

@@ -34,11 +34,12 @@ std::uint64_t ScaledValue(std::uint64_t significand, int binary_exponent,
 
 std::array<char, kScientificLength> FormatScientific(Real x) {
   std::array<char, kScientificLength> text;
-  text[0] = (x.bits & kSignBit) != 0 ? '-' : ' ';
+  const std::uint64_t packed = PackedBits(x);
+  text[0] = (packed & kSignBit) != 0 ? '-' : ' ';
   std::uint64_t mantissa = 0;  // the eleven digits
   int decimal_exponent = 0;
-  if (x.bits != 0) {
-    const std::uint64_t magnitude = x.bits & kMagnitudeMask;
+  if (packed != 0) {
+    const std::uint64_t magnitude = packed & kMagnitudeMask;
     const int binary_exponent =
         real_internal::ExponentOf(magnitude) - kExponentBias;
     const std::uint64_t significand = real_internal::SignificandOf(magnitude);

@@ -122,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (size >= 8) {
     std::uint64_t bits;
     std::memcpy(&bits, data, 8);
-    Real x{bits & ((std::uint64_t{1} << 48) - 1)};
-    if ((x.bits & (std::uint64_t{0xFF} << 39)) == 0) x = Real{};
+    const Real x = FromPackedBits(bits & ((std::uint64_t{1} << 48) - 1));
     const auto text = FormatScientific(x);
     const std::optional<Real> back =
         ParseReal(FindToken({text.data(), text.size()}));

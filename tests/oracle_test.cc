@@ -64,18 +64,19 @@ class RealGenerator {
         break;
     }
     const std::uint64_t sign = Pick(2) != 0 ? kSignBit : 0;
-    return Real{sign | exponent << 39 | fraction};
+    return FromPackedBits(sign | exponent << 39 | fraction);
   }
 
   // A second operand near the first in exponent, so that sums cancel and
   // align across the guard bit.
   Real Near(Real x) {
-    const int exponent = static_cast<int>((x.bits & kMagnitudeMask) >> 39);
+    const int exponent =
+        static_cast<int>((PackedBits(x) & kMagnitudeMask) >> 39);
     const int shifted = exponent - 45 + static_cast<int>(Pick(90));
     Real y = Next();
     if (Pick(2) != 0 && shifted >= 1 && shifted <= 255) {
-      y.bits = (y.bits & ~(std::uint64_t{0xFF} << 39)) |
-               static_cast<std::uint64_t>(shifted) << 39;
+      y = FromPackedBits((PackedBits(y) & ~(std::uint64_t{0xFF} << 39)) |
+                         static_cast<std::uint64_t>(shifted) << 39);
     }
     if (Pick(8) == 0) y = Real{};
     return y;
@@ -177,7 +178,7 @@ TEST(ParseRealTest, AgreesWithTheOracleOnRandomTokens) {
 // The exact decimal digits of the midpoint above a positive Real, as
 // digits * 10^exponent.
 std::string MidpointDigits(Real x, int& exponent) {
-  const std::uint64_t magnitude = x.bits & kMagnitudeMask;
+  const std::uint64_t magnitude = PackedBits(x) & kMagnitudeMask;
   const int binary = static_cast<int>(magnitude >> 39) - kExponentBias - 40;
   mpz_t n;
   mpz_init_set_ui(n, ((magnitude & kFractionMask) | kHiddenBit) * 2 + 1);
@@ -206,9 +207,10 @@ TEST(ParseRealTest, DecidesMidpointsExactly) {
   while (tested < 20000) {
     const std::uint64_t exponent =
         100 + random() % 69;  // midpoints below 2^40: their digits end in 5
-    const Real lower{exponent << 39 | (random() & kFractionMask)};
-    const Real upper{lower.bits + 1};
-    if ((upper.bits >> 39) > 255) continue;
+    const std::uint64_t lower_bits = exponent << 39 | (random() & kFractionMask);
+    if (((lower_bits + 1) >> 39) > 255) continue;
+    const Real lower = FromPackedBits(lower_bits);
+    const Real upper = FromPackedBits(lower_bits + 1);
     int decimal_exponent;
     const std::string mid = MidpointDigits(lower, decimal_exponent);
     if (mid.size() + 8 > 64) continue;
@@ -217,7 +219,7 @@ TEST(ParseRealTest, DecidesMidpointsExactly) {
     const std::string e_less = "E" + std::to_string(decimal_exponent - 1);
     std::string below = mid;
     below.back() = static_cast<char>(below.back() - 1);  // ends in 5
-    const Real even = (lower.bits & 1) == 0 ? lower : upper;
+    const Real even = (lower_bits & 1) == 0 ? lower : upper;
     const struct {
       std::string token;
       Real expected;
@@ -240,7 +242,7 @@ TEST(ParseRealTest, DecidesMidpointsExactly) {
 
 // The oracle's twelve cut digits with the same rounding rule applied.
 std::string Expected(Oracle& oracle, Real x) {
-  if (x.bits == 0) return " 0.0000000000E+00";
+  if (x.value == 0) return " 0.0000000000E+00";
   long exponent;
   const std::string twelve = oracle.TwelveDigits(x, exponent);
   long long eleven = std::stoll(twelve.substr(0, 11));
@@ -252,7 +254,7 @@ std::string Expected(Oracle& oracle, Real x) {
   const std::string digits = std::to_string(eleven);
   char text[32];
   std::snprintf(text, sizeof text, "%c%c.%sE%c%02ld",
-                (x.bits & kSignBit) != 0 ? '-' : ' ', digits[0],
+                x.value < 0 ? '-' : ' ', digits[0],
                 digits.substr(1).c_str(), exponent < 0 ? '-' : '+',
                 std::labs(exponent));
   return text;
@@ -263,8 +265,8 @@ TEST(FormatScientificTest, AgreesWithTheOracleOnRandomReals) {
   std::mt19937_64 random(5);
   for (int i = 0; i < 100000; ++i) {
     const std::uint64_t exponent = 1 + random() % 255;
-    const Real x{(random() & kSignBit) | exponent << 39 |
-                 (random() & kFractionMask)};
+    const Real x = FromPackedBits((random() & kSignBit) | exponent << 39 |
+                                  (random() & kFractionMask));
     ASSERT_EQ(Text(x), Expected(oracle, x)) << std::hexfloat << ToDouble(x);
   }
 }

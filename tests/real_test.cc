@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <bit>
 #include <cstdint>
 #include <random>
 
@@ -15,11 +16,11 @@ Real R(double value) { return FromDouble(value); }
 double P(int power) { return std::ldexp(1.0, power); }
 
 TEST(RealTest, LayoutMatchesTheFormat) {
-  EXPECT_EQ(R(1.0).bits, std::uint64_t{129} << 39);
-  EXPECT_EQ(R(-1.5).bits,
+  EXPECT_EQ(PackedBits(R(1.0)), std::uint64_t{129} << 39);
+  EXPECT_EQ(PackedBits(R(-1.5)),
             kSignBit | std::uint64_t{129} << 39 | std::uint64_t{1} << 38);
-  EXPECT_EQ(R(0.0).bits, 0u);
-  EXPECT_EQ(R(-0.0).bits, 0u);
+  EXPECT_EQ(PackedBits(R(0.0)), 0u);
+  EXPECT_EQ(PackedBits(R(-0.0)), 0u);
   EXPECT_EQ(ToDouble(kLargestReal), P(126) * (2 - P(-39)));
   EXPECT_EQ(ToDouble(kSmallestReal), P(-128));
 }
@@ -101,6 +102,81 @@ TEST(RealTest, HandCheckedCases) {
   }
 }
 
+// Operands for the differential test: every exponent, the range's edges
+// more often, and fractions with few bits set, whose sums and products land
+// exactly half-way between two Reals.
+class Operands {
+ public:
+  Real Next() {
+    std::uint64_t exponent;
+    switch (Pick(4)) {
+      case 0:
+        exponent = 1 + Pick(255);
+        break;
+      case 1:
+        exponent = 1 + Pick(8);
+        break;
+      case 2:
+        exponent = 255 - Pick(8);
+        break;
+      default:
+        exponent = 125 + Pick(8);
+        break;
+    }
+    std::uint64_t fraction = Pick(std::uint64_t{1} << 39);
+    if (Pick(2) == 0) fraction &= ~std::uint64_t{0} << (19 + Pick(20));
+    return FromPackedBits((Pick(2) != 0 ? kSignBit : 0) | exponent << 39 |
+                          fraction);
+  }
+  // Near the first in exponent, so that sums cancel and align across the
+  // guard bit; now and then zero.
+  Real Near(Real x) {
+    const int exponent =
+        static_cast<int>((PackedBits(x) & kMagnitudeMask) >> 39) - 42 +
+        static_cast<int>(Pick(84));
+    if (Pick(16) == 0 || exponent < 1 || exponent > 255) return Real{};
+    return FromPackedBits((PackedBits(Next()) & ~(std::uint64_t{0xFF} << 39)) |
+                          static_cast<std::uint64_t>(exponent) << 39);
+  }
+
+ private:
+  std::uint64_t Pick(std::uint64_t n) { return random_() % n; }
+  std::mt19937_64 random_{11};
+};
+
+// The hardware path against the exact integer arithmetic on the 48-bit
+// images, bit for bit, overflow included.
+TEST(RealTest, HardwarePathAgreesWithExactArithmetic) {
+  using namespace real_internal;
+  const struct {
+    const char* name;
+    Rounded (*fast)(Real, Real);
+    Rounded (*exact)(Real, Real);
+  } operations[] = {{"sum", Sum, ExactSum},
+                    {"difference", Difference, ExactDifference},
+                    {"product", Product, ExactProduct},
+                    {"quotient", Quotient, ExactQuotient}};
+  for (const auto& op : operations) {
+    Operands operands;
+    int half_way = 0;
+    for (int i = 0; i < 200000; ++i) {
+      const Real x = operands.Next();
+      const Real y = i % 2 == 0 ? operands.Next() : operands.Near(x);
+      const double d = op.name[0] == 's'   ? x.value + y.value
+                       : op.name[0] == 'd' ? x.value - y.value
+                       : op.name[0] == 'p' ? x.value * y.value
+                                           : x.value / y.value;
+      half_way += (std::bit_cast<std::uint64_t>(d) & 0x1FFF) == 0x1000;
+      ASSERT_TRUE(SameRounded(op.exact(x, y), op.fast(x, y)))
+          << op.name << " of " << ToDouble(x) << " and " << ToDouble(y);
+    }
+    // Enough of the cases that the hardware alone cannot decide. A quotient
+    // of two Reals is never exactly half-way, but its double is, about once
+    // in 8192.
+    EXPECT_GT(half_way, op.exact == ExactQuotient ? 5 : 100) << op.name;
+  }
+}
+
 TEST(RealTest, ComparisonAndAbsoluteValue) {
   const double ordered[] = {-kMax, -2, -1, -kMin, 0, kMin, 1, 1 + P(-39), kMax};
   for (double x : ordered) {
@@ -111,7 +187,7 @@ TEST(RealTest, ComparisonAndAbsoluteValue) {
     }
     EXPECT_EQ(ToDouble(Abs(R(x))), std::fabs(x));
   }
-  EXPECT_EQ((-R(0)).bits, 0u);
+  EXPECT_EQ(PackedBits(-R(0)), 0u);
 }
 
 TEST(RealDeathTest, OverflowStopsTheRunWith205) {
