@@ -355,7 +355,12 @@ class Shell:
             "bash", ["--norc", "--noprofile", "-i"], timeout=5, dimensions=(24, 200),
             env={"PS1": "$ ", "PATH": os.environ["PATH"], "TERM": "dumb"})
         self.child.expect_exact("$ ")
-        self.settings = self.run("stty -g")
+        self.settings = self.settings_now()
+
+    def settings_now(self):
+        """The terminal's settings, apart from the shell's job reports."""
+        lines = self.run("stty -g").splitlines()
+        return [line for line in lines if line and not line.startswith("[")][-1]
 
     def run(self, command):
         """Runs a command and gives back what it printed."""
@@ -384,6 +389,32 @@ class Shell:
         self.child.expect(pexpect.EOF)
 
 
+# How bash reports a job that a signal ended.
+ENDED_BY = {"Terminated": signal.SIGTERM, "Hangup": signal.SIGHUP,
+            "Interrupt": signal.SIGINT, "Quit": signal.SIGQUIT,
+            "User defined signal 1": signal.SIGUSR1}
+
+
+def ending_signal(shell, pid):
+    """The signal that ended a process: from its zombie, or once the shell
+    has reaped it, from what the shell reports; None if it goes on."""
+    said = ""
+    for _ in range(250):
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except FileNotFoundError:
+            said += shell.run("jobs")
+            for name, sig in ENDED_BY.items():
+                if name in said:
+                    return sig
+            continue
+        if fields[0] == "Z":
+            return int(fields[49]) & 0x7F
+        time.sleep(0.02)
+    return None
+
+
 class JobControl(unittest.TestCase):
 
     def test_background_job_ends_at_once_when_killed(self):
@@ -396,13 +427,8 @@ class JobControl(unittest.TestCase):
                 pid = shell.start_in_background()
                 self.assertIn("Stopped", shell.run("jobs"))
                 shell.run("kill -s %s %%1%s" % (sig, then))
-                for _ in range(100):
-                    if not os.path.exists("/proc/%d" % pid):
-                        break
-                    time.sleep(0.02)
-                status = shell.run("wait %d; echo $?" % pid).split()[-1]
-                self.assertEqual(int(status), 128 + getattr(signal, "SIG" + sig))
-                self.assertEqual(shell.run("stty -g"), shell.settings)
+                self.assertEqual(ending_signal(shell, pid), getattr(signal, "SIG" + sig))
+                self.assertEqual(shell.settings_now(), shell.settings)
                 shell.close()
 
     def test_background_start_then_foreground_run(self):
@@ -424,7 +450,7 @@ class JobControl(unittest.TestCase):
         shell.child.expect(r"STATUS (\d+) (\S+)\r\n")
         status, settings = shell.child.match.groups()
         self.assertEqual((status.decode(), settings.decode()),
-                         ("0", shell.settings.strip()))
+                         ("0", shell.settings))
         shell.close()
 
     def test_stopped_from_outside_and_resumed_by_the_shell(self):
@@ -438,7 +464,7 @@ class JobControl(unittest.TestCase):
         os.kill(pid, signal.SIGTSTP)
         shell.child.expect_exact("$ ")
         # Stopped, the terminal is the shell's again, as it was.
-        self.assertEqual(shell.run("stty -g"), shell.settings)
+        self.assertEqual(shell.settings_now(), shell.settings)
         shell.child.sendline("fg")
         shell.child.expect_exact(PROGRAM + "\r\n")
         time.sleep(0.2)
@@ -447,7 +473,7 @@ class JobControl(unittest.TestCase):
         shell.child.send("\x03")
         shell.child.expect_exact("^C\r\n$ ")
         self.assertEqual(shell.run("echo $?").split()[-1], "255")
-        self.assertEqual(shell.run("stty -g"), shell.settings)
+        self.assertEqual(shell.settings_now(), shell.settings)
         shell.close()
 
 
