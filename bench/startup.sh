@@ -1,22 +1,42 @@
 #!/usr/bin/env bash
-# Counts the instructions of one complete piped run (a = -2, b = 0,
-# Epsilon = 0.001) of the program and of a plain C program that reads three
-# lines with fgets and writes three with printf, dynamically linked.
+# Counts the instructions of whole piped runs with callgrind, against a
+# plain C program doing the same (fgets and strtod, printf "%17.10E"),
+# both linked statically and run with an empty environment (the C
+# library's start-up grows with the environment); and the instructions of
+# one search iteration, from a run of 129 iterations against one of none.
 # Usage: bench/startup.sh [path to interval-halving]
 set -euo pipefail
 program=${1:-build/release/interval-halving}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cc -O2 -o "$work/reference" "$(dirname "$0")/reference.c"
-printf -- '-2\n0\n0.001\n' >"$work/input"
+cc -O2 -static -o "$work/reference" "$(dirname "$0")/reference.c"
 
-count() {
-  valgrind --tool=callgrind --callgrind-out-file="$work/out" "$1" \
+count() {  # program, input
+  printf '%b' "$2" >"$work/input"
+  env -i valgrind --tool=callgrind --callgrind-out-file="$work/out" "$1" \
     <"$work/input" >/dev/null 2>"$work/log"
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/log"
 }
 
-printf '%-28s %12s\n' "run" "instructions"
-printf '%-28s %12s\n' "interval-halving" "$(count "$program")"
-printf '%-28s %12s\n' "C reference (fgets, printf)" "$(count "$work/reference")"
+long_a=-2.000000000000000000000000000000000000000000000000000000000000000
+long_b=0.0000000000000000000000000000000000000000000000000000000000000000
+long_e=0.0010000000000000000000000000000000000000000000000000000000000000
+runs=(
+  "canonical|-2\n0\n0.001\n"
+  "three 64-character tokens|$long_a\n$long_b\n$long_e\n"
+  'large and hex exponents|-2E+0\n1.5E-$2A\n1E-$3\n'
+)
+printf '%-28s %14s %14s %8s\n' "run" "interval-halving" "C (static)" "ratio"
+for run in "${runs[@]}"; do
+  name=${run%%|*}
+  input=${run#*|}
+  ours=$(count "$program" "$input")
+  theirs=$(count "$work/reference" "$input")
+  printf '%-28s %14s %14s %7.2fx\n' "$name" "$ours" "$theirs" \
+    "$(echo "$ours / $theirs" | bc -l)"
+done
+many=$(count "$program" '0\n2\n0\n')
+none=$(count "$program" '0\n2\n3\n')
+printf '%-28s %14.0f\n' "one search iteration" \
+  "$(echo "($many - $none) / 129" | bc -l)"

@@ -26,9 +26,10 @@ namespace halving {
 // operation on two Reals, rounded from 53 to 40 bits, is the correctly
 // rounded result, except where it lies exactly half-way between two Reals
 // (then the exact result may lie on either side) or outside the range.
-// Those rare cases go to the exact integer arithmetic below. This needs
-// IEEE double, rounding to nearest, evaluated in double (no x87) and never
-// contracted into fused multiply-adds: the build sets -ffp-contract=off,
+// Those rare cases are decided apart: a sum's by the exact error that
+// TwoSum gives in double, the others by the exact integer arithmetic below.
+// This needs IEEE double, rounding to nearest, evaluated in double (no x87) and
+// never contracted into fused multiply-adds: the build sets -ffp-contract=off,
 // and never -ffast-math.
 struct Real {
   double value = 0.0;
@@ -65,9 +66,9 @@ constexpr Real FromPackedBits(std::uint64_t packed) {
   const std::uint64_t exponent = (packed >> kFractionBits) & 0xFF;
   if (exponent == 0) return Real{};
   const std::uint64_t sign = (packed & kSignBit) << 16;
-  return Real{std::bit_cast<double>(
-      sign | (exponent - kExponentBias + 1023) << 52 |
-      (packed & kFractionMask) << (52 - kFractionBits))};
+  return Real{
+      std::bit_cast<double>(sign | (exponent - kExponentBias + 1023) << 52 |
+                            (packed & kFractionMask) << (52 - kFractionBits))};
 }
 
 inline constexpr Real kLargestReal = FromPackedBits(kMagnitudeMask);
@@ -235,26 +236,68 @@ inline double RoundTo40Bits(double d) {
 #endif
 }
 
-// Whether the exact arithmetic must decide: `d` lies half-way between two
-// Reals, or its rounding `r` lies outside the range (zero among them, so
-// that a zero result is always +0).
-inline bool Undecided(double d, double r) {
+// Whether the double `d` alone cannot decide: it lies half-way between two
+// Reals, or outside their range (zero among them, so that a zero result is
+// always +0; the edges too, to be decided exactly). Tested on its bit
+// pattern, where doubling drops the sign and leaves magnitudes in order.
+inline bool Undecided(double d) {
+  constexpr std::uint64_t kLow =
+      std::bit_cast<std::uint64_t>(kSmallestReal.value) << 1;
+  constexpr std::uint64_t kHigh =
+      std::bit_cast<std::uint64_t>(kLargestReal.value) << 1;
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  return ((bits ^ 0x1000) & 0x1FFF) == 0 || (bits << 1) - kLow > kHigh - kLow;
+}
+
+// A result rounded, once its double `d` is known to lie on the other side
+// of the midpoint it sits on as `error` says (the exact result minus d), or
+// on it when error is zero, where the tie goes to the even neighbour.
+inline double RoundHalfWay(double d, double error) {
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const bool up = error == 0 ? ((bits >> 13) & 1) != 0 : (error > 0) == (d > 0);
+  return std::bit_cast<double>((up ? bits + 0x1000 : bits) &
+                               ~std::uint64_t{0x1FFF});
+}
+
+inline Rounded InRange(double r) {
   const double magnitude = std::fabs(r);
-  return (std::bit_cast<std::uint64_t>(d) & 0x1FFF) == 0x1000 ||
-         !(magnitude >= kSmallestReal.value && magnitude <= kLargestReal.value);
+  if (magnitude < kSmallestReal.value) return {Real{}, false};
+  if (magnitude > kLargestReal.value) return {Real{}, true};
+  return {Real{r}, false};
 }
 
-// Out of line, so that the rare case costs the common one nothing.
-[[gnu::cold, gnu::noinline]] inline Rounded Decide(Rounded (*exact)(Real, Real),
+// Out of line, so that the rare cases cost the common one nothing. Off a
+// midpoint the rounding `r` is right and only the range remains: below it
+// +0, above it an overflow. On one, a sum's exact error comes from TwoSum
+// (exact in double); the rest ask the exact arithmetic.
+[[gnu::cold, gnu::noinline]] inline Rounded DecideSum(double d, double r,
+                                                      double x, double y) {
+  if ((std::bit_cast<std::uint64_t>(d) & 0x1FFF) != 0x1000) return InRange(r);
+  const double y_part = d - x;
+  const double error = (x - (d - y_part)) + (y - y_part);
+  return InRange(RoundHalfWay(d, error));
+}
+
+[[gnu::cold, gnu::noinline]] inline Rounded Decide(double d, double r,
+                                                   Rounded (*exact)(Real, Real),
                                                    Real x, Real y) {
-  return exact(x, y);
+  if ((std::bit_cast<std::uint64_t>(d) & 0x1FFF) == 0x1000) return exact(x, y);
+  return InRange(r);
 }
 
-inline Rounded Finish(double d, Rounded (*exact)(Real, Real), Real x,
-                      Real y) {
+inline Rounded FinishSum(double x, double y) {
+  const double d = x + y;
   const double r = RoundTo40Bits(d);
-  if (Undecided(d, r)) [[unlikely]] {
-    return Decide(exact, x, y);
+  if (Undecided(d)) [[unlikely]] {
+    return DecideSum(d, r, x, y);
+  }
+  return {Real{r}, false};
+}
+
+inline Rounded Finish(double d, Rounded (*exact)(Real, Real), Real x, Real y) {
+  const double r = RoundTo40Bits(d);
+  if (Undecided(d)) [[unlikely]] {
+    return Decide(d, r, exact, x, y);
   }
   return {Real{r}, false};
 }
@@ -269,20 +312,18 @@ constexpr Real operator-(Real x) { return Real{0.0 - x.value}; }
 // Each operation rounded once. The operators below stop the run when a
 // result overflows; these report it, for tests.
 inline Rounded Sum(Real x, Real y) {
-  return real_internal::Finish(x.value + y.value, real_internal::ExactSum, x,
-                               y);
+  return real_internal::FinishSum(x.value, y.value);
 }
 inline Rounded Difference(Real x, Real y) {
-  return real_internal::Finish(x.value - y.value,
-                               real_internal::ExactDifference, x, y);
+  return real_internal::FinishSum(x.value, -y.value);
 }
 inline Rounded Product(Real x, Real y) {
   return real_internal::Finish(x.value * y.value, real_internal::ExactProduct,
                                x, y);
 }
 inline Rounded Quotient(Real x, Real y) {
-  return real_internal::Finish(x.value / y.value,
-                               real_internal::ExactQuotient, x, y);
+  return real_internal::Finish(x.value / y.value, real_internal::ExactQuotient,
+                               x, y);
 }
 
 inline Real operator+(Real x, Real y) {

@@ -1,7 +1,10 @@
 #include "console/console.h"
 
+#include <cstring>
+
 #include "console/keys.h"
 #include "console/line_editor.h"
+#include "console/number_reading.h"
 #include "console/stream_lines.h"
 #include "console/terminal.h"
 
@@ -39,7 +42,7 @@ bool ReadKeyboardLine(InputLine& line) {
   }
 }
 
-// The line comes back as its token alone, which reads the same.
+// The scanner keeps only the token of a line.
 bool ReadStreamLine(InputLine& line) {
   StartStreamLine(stream);
   for (bool ended = false; !ended;) {
@@ -63,8 +66,14 @@ void WriteText(std::string_view text) {
   if (terminal::BreakPending()) terminal::Break();
 }
 
-bool ReadLine(InputLine& line) {
-  return from_keyboard ? ReadKeyboardLine(line) : ReadStreamLine(line);
+bool ReadToken(InputLine& token) {
+  if (!from_keyboard) return ReadStreamLine(token);
+  InputLine line;
+  if (!ReadKeyboardLine(line)) return false;
+  const std::string_view found = FindToken(line.View());
+  std::memcpy(token.text, found.data(), found.size());
+  token.length = static_cast<int>(found.size());
+  return true;
 }
 
 void WaitForKey() {

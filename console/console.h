@@ -25,11 +25,12 @@ void OpenConsole();
 // since the last write takes effect right after it.
 void WriteText(std::string_view text);
 
-// Reads one input line. At a keyboard it holds at most 126 characters and
-// those beyond are refused as they are typed; from a pipe or a file a line
-// may be of any length and comes back as its number token alone. False at
-// end of input.
-bool ReadLine(InputLine& line);
+// Reads one input line and gives its number token: the first run of
+// characters above code 32, its first 64 characters (empty for a blank
+// line). At a keyboard a line holds at most 126 characters and those beyond
+// are refused as they are typed; from a pipe or a file a line may be of any
+// length. False at end of input.
+bool ReadToken(InputLine& token);
 
 // Waits for one key press (from a pipe or a file: one byte, or the end of
 // input).

@@ -29,14 +29,12 @@ void WriteLine(std::string_view first, std::string_view second = {}) {
 [[gnu::noinline]] Real AskReal(std::string_view prompt) {
   const void* caller = __builtin_return_address(0);
   WriteLine(prompt);
-  InputLine line;
-  std::string_view token;
+  InputLine token;
   // Blank lines are passed over without asking again.
-  while (token.empty()) {
-    if (!ReadLine(line)) StopWithError(kErrorMalformedNumber, caller);
-    token = FindToken(line.View());
-  }
-  const std::optional<Real> value = ParseReal(token);
+  do {
+    if (!ReadToken(token)) StopWithError(kErrorMalformedNumber, caller);
+  } while (token.length == 0);
+  const std::optional<Real> value = ParseReal(token.View());
   if (!value) StopWithError(kErrorMalformedNumber, caller);
   return *value;
 }

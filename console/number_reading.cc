@@ -1,6 +1,10 @@
 #include "console/number_reading.h"
 
+#include <bit>
+#include <cstring>
+
 #include "console/big_integer.h"
+#include "console/powers_of_ten.h"
 
 namespace halving {
 namespace {
@@ -28,63 +32,150 @@ std::string_view FindToken(std::string_view line) {
   return line.substr(start, end - start);
 }
 
+namespace {
+
+// Digits from [first, last) as significant digits of `number`: leading
+// zeros dropped, at most 64 kept (a token holds no more).
+void TakeDigits(DecimalNumber& number, const char* first, const char* last) {
+  if (number.digit_count == 0) {
+    while (first != last && *first == '0') ++first;
+  }
+  const auto room =
+      static_cast<std::size_t>(kMaxTokenLength - number.digit_count);
+  const auto count = static_cast<std::size_t>(last - first);
+  const std::size_t kept = count < room ? count : room;
+  if (kept > 0) std::memcpy(number.digits + number.digit_count, first, kept);
+  number.digit_count += static_cast<int>(kept);
+}
+
+const char* SkipDigits(const char* p, const char* end) {
+  while (p != end && IsDigit(*p)) ++p;
+  return p;
+}
+
+}  // namespace
+
 std::optional<DecimalNumber> LexNumber(std::string_view token) {
   DecimalNumber number;
-  std::size_t i = 0;
-  const auto at = [&](std::size_t k) {
-    return k < token.size() ? token[k] : '\0';
-  };
-  const auto take_digit = [&](char c) {
-    if (number.digit_count == 0 && c == '0') return;  // leading zero
-    if (number.digit_count < kMaxTokenLength) {
-      number.digits[number.digit_count++] = c;
-    }
-  };
-
-  if (at(i) == '+' || at(i) == '-') number.negative = at(i++) == '-';
-  bool whole = false;
-  for (; IsDigit(at(i)); ++i) {
-    whole = true;
-    take_digit(at(i));
-  }
+  const char* p = token.data();
+  const char* const end = p + token.size();
+  if (p != end && (*p == '+' || *p == '-')) number.negative = *p++ == '-';
+  const char* const whole = p;
+  p = SkipDigits(p, end);
+  TakeDigits(number, whole, p);
+  const bool has_whole = p != whole;
   bool point = false;
-  if (at(i) == '.') {
+  if (p != end && *p == '.') {
     point = true;
-    for (++i; IsDigit(at(i)); ++i) {
-      take_digit(at(i));
-      --number.exponent;  // each fraction digit is a tenth of the one before
-    }
+    const char* const fraction = ++p;
+    p = SkipDigits(p, end);
+    TakeDigits(number, fraction, p);
+    // Each fraction digit is a tenth of the one before.
+    number.exponent -= static_cast<int>(p - fraction);
   }
-  if (!whole && !point) return std::nullopt;
+  if (!has_whole && !point) return std::nullopt;
 
-  if (at(i) == 'E' || at(i) == 'e') {
-    ++i;
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
     bool negative_exponent = false;
-    if (at(i) == '+' || at(i) == '-') negative_exponent = at(i++) == '-';
+    if (p != end && (*p == '+' || *p == '-')) negative_exponent = *p++ == '-';
     int base = 10;
-    if (at(i) == '$') {
+    if (p != end && *p == '$') {
       base = 16;
-      ++i;
+      ++p;
     }
-    const std::size_t first = i;
+    const char* const first = p;
     int value = 0;
-    for (int d; (d = HexValue(at(i))) >= 0 && d < base; ++i) {
+    for (int d; p != end && (d = HexValue(*p)) >= 0 && d < base; ++p) {
       value = value * base + d;
       if (value > kExponentLimit) value = kExponentLimit;
     }
-    if (i == first) return std::nullopt;  // an exponent needs digits
+    if (p == first) return std::nullopt;  // an exponent needs digits
     number.exponent += negative_exponent ? -value : value;
   }
-  if (i != token.size()) return std::nullopt;
+  if (p != end) return std::nullopt;
   return number;
 }
 
-Rounded ConvertDecimal(const DecimalNumber& number) {
-  if (number.digit_count == 0) return {Real{}, false};
-  // The value lies in [10^top, 10^(top + 1)).
+namespace {
+
+// The value lies in [10^top, 10^(top + 1)): beyond the range of Reals at
+// least 1E39 is too large and anything below 1E-39 (so below 2^-128) is 0.
+std::optional<Rounded> OutsideTheRange(const DecimalNumber& number) {
+  if (number.digit_count == 0) return Rounded{Real{}, false};
   const int top = number.digit_count - 1 + number.exponent;
-  if (top > 38) return {Real{}, true};    // at least 1E39
-  if (top < -39) return {Real{}, false};  // below 1E-39, so below 2^-128
+  if (top > 38) return Rounded{Real{}, true};
+  if (top < -39) return Rounded{Real{}, false};
+  return std::nullopt;
+}
+
+constexpr int kWordDigits = 19;  // 10^19 < 2^64
+
+// `product`, the leading bits of a value times 2^(exponent - 127) (its top
+// bit at 127 or 126), rounded.
+Rounded RoundProduct(bool negative, int exponent,
+                     real_internal::UnsignedWide product) {
+  const int leading_zero = static_cast<int>(product >> 127 == 0);
+  product <<= leading_zero;
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  const bool sticky = static_cast<std::uint64_t>(product) != 0;
+  return RoundAndPack(negative, exponent - leading_zero,
+                      high | (sticky ? 1 : 0));
+}
+
+// The first 19 significant digits times a 64-bit power of ten: the exact
+// value lies between two products, from the digits and the power as they
+// are to one more unit of each where they were cut. Where both round alike,
+// so does every value between; otherwise nothing.
+std::optional<Rounded> ConvertWord(const DecimalNumber& number) {
+  using real_internal::UnsignedWide;
+  const int taken =
+      number.digit_count < kWordDigits ? number.digit_count : kWordDigits;
+  std::uint64_t word = 0;
+  for (int i = 0; i < taken; ++i) {
+    word = word * 10 + static_cast<std::uint64_t>(number.digits[i] - '0');
+  }
+  bool cut = false;
+  for (int i = taken; i < number.digit_count && !cut; ++i) {
+    cut = number.digits[i] != '0';
+  }
+  const int power = number.exponent + number.digit_count - taken;
+  if (word == 0 || power < kMinPowerOfTen || power > kMaxPowerOfTen) {
+    return std::nullopt;
+  }
+  const PowerOfTen& ten = PowerOfTenFor(power);
+  const int shift = std::countl_zero(word);
+  const std::uint64_t low_word = word << shift;
+  const std::uint64_t word_slack = cut ? std::uint64_t{1} << shift : 0;
+  if (low_word > ~word_slack || ten.significand > ~ten.slack) {
+    return std::nullopt;
+  }
+  // word * 10^power = product * 2^(ten.exponent - 63 - shift), the product
+  // below 2^128 with its top bit at 127 or 126.
+  const int exponent = kExponentBias + 64 + ten.exponent - shift;
+  const Rounded low =
+      RoundProduct(number.negative, exponent,
+                   static_cast<UnsignedWide>(low_word) * ten.significand);
+  const Rounded high =
+      RoundProduct(number.negative, exponent,
+                   static_cast<UnsignedWide>(low_word + word_slack) *
+                       (ten.significand + ten.slack));
+  if (low.overflow != high.overflow || low.value != high.value) {
+    return std::nullopt;
+  }
+  return low;
+}
+
+}  // namespace
+
+Rounded ConvertDecimal(const DecimalNumber& number) {
+  if (const auto outside = OutsideTheRange(number)) return *outside;
+  if (const auto word = ConvertWord(number)) return *word;
+  return ConvertDecimalExact(number);
+}
+
+Rounded ConvertDecimalExact(const DecimalNumber& number) {
+  if (const auto outside = OutsideTheRange(number)) return *outside;
 
   BigInteger numerator;
   for (int i = 0; i < number.digit_count; ++i) {

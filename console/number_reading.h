@@ -18,7 +18,7 @@ std::string_view FindToken(std::string_view line);
 struct DecimalNumber {
   bool negative = false;
   int digit_count = 0;
-  char digits[kMaxTokenLength] = {};
+  char digits[kMaxTokenLength];  // the first digit_count count
   int exponent = 0;
 };
 
@@ -30,8 +30,11 @@ std::optional<DecimalNumber> LexNumber(std::string_view token);
 
 // The exact value correctly rounded to a Real (nearest, ties to even); its
 // `overflow` is set when that lies above the largest Real. Below the
-// smallest, +0.
+// smallest, +0. Decided from the first 19 digits and 64-bit powers of ten
+// where those settle it, as they nearly always do, and by exact big-integer
+// arithmetic (ConvertDecimalExact) where they do not.
 Rounded ConvertDecimal(const DecimalNumber& number);
+Rounded ConvertDecimalExact(const DecimalNumber& number);
 
 // Both steps: nothing when the token is malformed or too large for a Real.
 std::optional<Real> ParseReal(std::string_view token);

@@ -1,8 +1,10 @@
 #include "console/number_writing.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "console/big_integer.h"
+#include "console/powers_of_ten.h"
 
 namespace halving {
 namespace {
@@ -10,10 +12,10 @@ namespace {
 constexpr std::uint64_t kTenToEleven = 100000000000;
 constexpr std::uint64_t kTenToTwelve = 1000000000000;
 
-// floor(2^significand_exponent * significand * 10^decimal_power), for a
-// result below 2^64.
-std::uint64_t ScaledValue(std::uint64_t significand, int binary_exponent,
-                          int decimal_power) {
+// floor(2^binary_exponent * significand * 10^decimal_power), for a result
+// below 2^64, in exact big-integer arithmetic.
+std::uint64_t ExactScaledValue(std::uint64_t significand, int binary_exponent,
+                               int decimal_power) {
   BigInteger numerator = BigFromSmall(significand);
   BigInteger denominator = BigFromSmall(1);
   if (binary_exponent >= 0) {
@@ -30,9 +32,31 @@ std::uint64_t ScaledValue(std::uint64_t significand, int binary_exponent,
   return DivideToWord(numerator, denominator, inexact);
 }
 
-}  // namespace
+// The same from a 64-bit power of ten: the exact value lies between the
+// products with the power as it is and with its slack added; where both
+// have the same whole part, that is the answer.
+std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
+                                         int binary_exponent,
+                                         int decimal_power) {
+  using real_internal::UnsignedWide;
+  if (decimal_power < kMinPowerOfTen || decimal_power > kMaxPowerOfTen) {
+    return std::nullopt;
+  }
+  const PowerOfTen& ten = PowerOfTenFor(decimal_power);
+  const int shift = 63 - binary_exponent - ten.exponent;
+  if (shift <= 0 || shift >= 128 || ten.significand > ~ten.slack) {
+    return std::nullopt;
+  }
+  const UnsignedWide low =
+      static_cast<UnsignedWide>(significand) * ten.significand >> shift;
+  const UnsignedWide high =
+      static_cast<UnsignedWide>(significand) * (ten.significand + ten.slack) >>
+      shift;
+  if (low != high || low >> 64 != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(low);
+}
 
-std::array<char, kScientificLength> FormatScientific(Real x) {
+std::array<char, kScientificLength> Format(Real x, bool exact_only) {
   std::array<char, kScientificLength> text;
   const std::uint64_t packed = PackedBits(x);
   text[0] = (packed & kSignBit) != 0 ? '-' : ' ';
@@ -47,8 +71,12 @@ std::array<char, kScientificLength> FormatScientific(Real x) {
     decimal_exponent = (binary_exponent * 315653) >> 20;
     std::uint64_t twelve_digits;
     for (;;) {
-      twelve_digits = ScaledValue(significand, binary_exponent - kFractionBits,
-                                  11 - decimal_exponent);
+      const int scale = binary_exponent - kFractionBits;
+      const int power = 11 - decimal_exponent;
+      const std::optional<std::uint64_t> fast =
+          exact_only ? std::nullopt : ScaledValue(significand, scale, power);
+      twelve_digits =
+          fast ? *fast : ExactScaledValue(significand, scale, power);
       if (twelve_digits >= kTenToTwelve) {
         ++decimal_exponent;
       } else if (twelve_digits < kTenToEleven) {
@@ -76,6 +104,16 @@ std::array<char, kScientificLength> FormatScientific(Real x) {
   text[15] = static_cast<char>('0' + shown / 10);
   text[16] = static_cast<char>('0' + shown % 10);
   return text;
+}
+
+}  // namespace
+
+std::array<char, kScientificLength> FormatScientific(Real x) {
+  return Format(x, false);
+}
+
+std::array<char, kScientificLength> FormatScientificExact(Real x) {
+  return Format(x, true);
 }
 
 }  // namespace halving

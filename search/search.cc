@@ -19,8 +19,8 @@ Real Objective(Real x) {
 SearchResult SearchMinimum(Real a, Real b, Real epsilon) {
   Real xm = (a + b) / kTwo;
   Real k{};
-  while (Abs(b - a) > epsilon) {
-    const Real length = b - a;
+  // The length that the loop test forms is the L of the iteration.
+  for (Real length = b - a; Abs(length) > epsilon; length = b - a) {
     const Real quarter = length / kFour;
     const Real x1 = quarter + a;
     const Real x2 = b - quarter;
