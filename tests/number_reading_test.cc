@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "console/big_integer.h"
+#include "console/powers_of_ten.h"
 
 namespace halving {
 namespace {
@@ -97,6 +103,86 @@ TEST(ParseRealTest, MalformedForms) {
   };
   for (const char* token : cases) {
     EXPECT_FALSE(ParseReal(token).has_value()) << token;
+  }
+}
+
+// The 64-bit path against the exact big-integer one, on tokens of every
+// length and exponent, and on the exact decimal forms of midpoints between
+// adjacent Reals (from the C library's exact printing of doubles) with
+// tokens just above and below them, the range's edges among them.
+TEST(ConvertDecimalTest, FastPathAgreesWithExactConversion) {
+  std::mt19937_64 random(9);
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 100000; ++i) {
+    std::string token = random() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 40);
+    for (int d = 0; d < digits; ++d) {
+      token += static_cast<char>('0' + random() % 10);
+    }
+    token += "E" + std::to_string(static_cast<int>(random() % 100) - 60);
+    tokens.push_back(token);
+  }
+  const auto midpoint_tokens = [&](std::uint64_t lower_bits) {
+    const double lower = ToDouble(FromPackedBits(lower_bits));
+    const double upper = ToDouble(FromPackedBits(lower_bits + 1));
+    char text[128];
+    std::snprintf(text, sizeof text, "%.60e", lower / 2 + upper / 2);
+    std::string mantissa(text, std::strchr(text, 'e'));
+    const std::string exponent = std::strchr(text, 'e');
+    while (mantissa.back() == '0') mantissa.pop_back();
+    if (mantissa.size() + exponent.size() + 1 > kMaxTokenLength) return;
+    std::string below = mantissa;
+    below.back() = static_cast<char>(below.back() - 1);  // it ends in 5
+    tokens.push_back(mantissa + exponent);
+    tokens.push_back(mantissa + "1" + exponent);
+    tokens.push_back(below + "9" + exponent);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    midpoint_tokens(std::uint64_t{100 + random() % 69} << 39 |
+                    (random() & kFractionMask));
+  }
+  midpoint_tokens(PackedBits(kLargestReal) - 1);
+  midpoint_tokens(PackedBits(kSmallestReal));
+  for (const std::string& token : tokens) {
+    const std::optional<DecimalNumber> number = LexNumber(token);
+    ASSERT_TRUE(number.has_value()) << token;
+    const Rounded fast = ConvertDecimal(*number),
+                  exact = ConvertDecimalExact(*number);
+    ASSERT_EQ(fast.overflow, exact.overflow) << token;
+    ASSERT_EQ(fast.value, exact.value) << token;
+  }
+  EXPECT_GT(tokens.size(), 140000u);
+}
+
+// Each power of ten lies where its table entry says, checked in exact
+// big-integer arithmetic.
+TEST(PowersOfTenTest, BoundTheExactPowers) {
+  for (int e = kMinPowerOfTen; e <= kMaxPowerOfTen; ++e) {
+    const PowerOfTen& ten = PowerOfTenFor(e);
+    ASSERT_GE(ten.significand, std::uint64_t{1} << 63) << e;
+    // 10^e * 2^(63 - exponent) within [significand, significand + slack],
+    // scaled so that both sides are integers.
+    BigInteger power = BigFromSmall(1), low = BigFromSmall(ten.significand),
+               high = BigFromSmall(ten.significand);
+    MultiplyAdd(high, 1, ten.slack);
+    const int binary = 63 - ten.exponent;
+    if (e >= 0) {
+      MultiplyByPowerOfTen(power, e);
+    } else {
+      MultiplyByPowerOfTen(low, -e);
+      MultiplyByPowerOfTen(high, -e);
+    }
+    if (binary >= 0) {
+      ShiftLeft(power, binary);
+    } else {
+      ShiftLeft(low, -binary);
+      ShiftLeft(high, -binary);
+    }
+    EXPECT_LE(Compare(low, power), 0) << e;
+    EXPECT_GE(Compare(high, power), 0) << e;
+    if (e >= 0 && e <= 27) {
+      EXPECT_EQ(ten.slack, 0u) << e;  // exact
+    }
   }
 }
 

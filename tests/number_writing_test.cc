@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "search/search.h"
 
@@ -42,6 +43,35 @@ TEST(FormatScientificTest, KnownValues) {
       {FromDouble(-(10 - P(-36))), "-1.0000000000E+01"},
   };
   for (const auto& c : cases) EXPECT_EQ(Text(c.value), c.text);
+}
+
+// The 64-bit path against the exact big-integer one: random Reals of every
+// exponent, and Reals next to powers of ten and to the rounding edge of
+// the eleventh digit, where the twelve digits are hardest to settle.
+TEST(FormatScientificTest, FastPathAgreesWithExactDigits) {
+  std::mt19937_64 random(5);
+  std::vector<Real> values;
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t exponent = 1 + random() % 255;
+    values.push_back(FromPackedBits((random() & kSignBit) | exponent << 39 |
+                                    (random() & kFractionMask)));
+  }
+  for (int e = -38; e <= 38; ++e) {
+    for (const double edge : {1.0, 1.00000000005, 9.99999999995}) {
+      const double value = edge * std::pow(10.0, e);
+      if (value > ToDouble(kLargestReal) / 2 || value < 1e-38) continue;
+      const Real near = FromDouble(value);
+      const std::uint64_t bits = PackedBits(near);
+      for (std::uint64_t step = 0; step < 5; ++step) {
+        values.push_back(FromPackedBits(bits - 2 + step));
+      }
+    }
+  }
+  for (const Real x : values) {
+    ASSERT_EQ(Text(x),
+              std::string(FormatScientificExact(x).data(), kScientificLength))
+        << ToDouble(x);
+  }
 }
 
 }  // namespace

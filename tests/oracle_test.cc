@@ -207,7 +207,8 @@ TEST(ParseRealTest, DecidesMidpointsExactly) {
   while (tested < 20000) {
     const std::uint64_t exponent =
         100 + random() % 69;  // midpoints below 2^40: their digits end in 5
-    const std::uint64_t lower_bits = exponent << 39 | (random() & kFractionMask);
+    const std::uint64_t lower_bits =
+        exponent << 39 | (random() & kFractionMask);
     if (((lower_bits + 1) >> 39) > 255) continue;
     const Real lower = FromPackedBits(lower_bits);
     const Real upper = FromPackedBits(lower_bits + 1);
@@ -253,9 +254,8 @@ std::string Expected(Oracle& oracle, Real x) {
   }
   const std::string digits = std::to_string(eleven);
   char text[32];
-  std::snprintf(text, sizeof text, "%c%c.%sE%c%02ld",
-                x.value < 0 ? '-' : ' ', digits[0],
-                digits.substr(1).c_str(), exponent < 0 ? '-' : '+',
+  std::snprintf(text, sizeof text, "%c%c.%sE%c%02ld", x.value < 0 ? '-' : ' ',
+                digits[0], digits.substr(1).c_str(), exponent < 0 ? '-' : '+',
                 std::labs(exponent));
   return text;
 }
