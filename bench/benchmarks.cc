@@ -1,15 +1,29 @@
-// Real against hardware double and MPFR at 40 bits, operation by
-// operation, with a summary of the ratios at the end.
-//
-// The arithmetic benchmarks are latency-bound chains: each result feeds the
-// next operation, as in the search.
+// Real against hardware double (and MPFR at 40 bits where it is there),
+// and number reading and writing against the C library, ending in a table
+// of ratios. Made so that nothing is measured that the program would not
+// do:
+//  - operands come from tables of random values filled at run time, so the
+//    compiler folds nothing and branches see varied data;
+//  - each arithmetic benchmark has a throughput variant (independent
+//    operations over the tables) and a latency variant (each result feeds
+//    the next operation, as in the search);
+//  - every contender does the same work on the same values;
+//  - the ratios come from medians when repetitions are asked for
+//    (--benchmark_repetitions=N, also with
+//    --benchmark_report_aggregates_only=true), else from the one run.
 
 #include <benchmark/benchmark.h>
-#include <mpfr.h>
 
+#ifdef HAVE_MPFR
+#include <mpfr.h>
+#endif
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,18 +35,287 @@
 namespace halving {
 namespace {
 
-constexpr int kChain = 1000;
+constexpr std::size_t kTable = 4096;
 
-// Holds a value where the compiler must keep it, cheaply: an empty asm that
-// claims to change it.
-template <typename T>
-void Opaque(T& value) {
-  asm volatile("" : "+r"(value));
+std::mt19937_64 random_source(2026);
+
+double Uniform(double low, double high) {
+  return std::uniform_real_distribution<double>(low, high)(random_source);
 }
-void Opaque(double& value) { asm volatile("" : "+x"(value)); }
+
+// A random Real from [low, high), as the double that carries it.
+double RandomReal(double low, double high) {
+  return ToDouble(FromDouble(Uniform(low, high)));
+}
+
+std::vector<double> Table(double (*make)(std::size_t)) {
+  std::vector<double> table(kTable);
+  for (std::size_t i = 0; i < kTable; ++i) table[i] = make(i);
+  return table;
+}
+
+// Operands of the chains: each step applies y[i] and then z[i], which
+// undoes it nearly, so that values stay near 1 for ever.
+struct Chain {
+  std::vector<double> y, z;
+};
+
+Chain AdditiveChain() {
+  Chain chain{Table([](std::size_t) { return RandomReal(0.5, 2); }), {}};
+  for (double y : chain.y) chain.z.push_back(-y);
+  return chain;
+}
+
+Chain MultiplicativeChain() {
+  Chain chain{Table([](std::size_t) { return RandomReal(0.5, 2); }), {}};
+  for (double y : chain.y) chain.z.push_back(ToDouble(FromDouble(1 / y)));
+  return chain;
+}
+
+struct RealAdd {
+  static Real Apply(Real x, Real y) { return x + y; }
+  static double Apply(double x, double y) { return x + y; }
+};
+struct RealSubtract {
+  static Real Apply(Real x, Real y) { return x - y; }
+  static double Apply(double x, double y) { return x - y; }
+};
+struct RealMultiply {
+  static Real Apply(Real x, Real y) { return x * y; }
+  static double Apply(double x, double y) { return x * y; }
+};
+struct RealDivide {
+  static Real Apply(Real x, Real y) { return x / y; }
+  static double Apply(double x, double y) { return x / y; }
+};
+
+// Number is Real or double: the same work on the same values.
+template <typename Number>
+Number As(double value) {
+  if constexpr (std::is_same_v<Number, Real>) {
+    return Real{value};
+  } else {
+    return value;
+  }
+}
+
+template <typename Number, typename Op>
+void Latency(benchmark::State& state, const Chain& chain) {
+  std::vector<Number> y, z;
+  for (std::size_t i = 0; i < kTable; ++i) {
+    y.push_back(As<Number>(chain.y[i]));
+    z.push_back(As<Number>(chain.z[i]));
+  }
+  Number x = As<Number>(1.0);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kTable; ++i)
+      x = Op::Apply(Op::Apply(x, y[i]), z[i]);
+  }
+  benchmark::DoNotOptimize(x);
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(state.iterations() * kTable * 2));
+}
+
+template <typename Number, typename Op>
+void Throughput(benchmark::State& state, const Chain& chain) {
+  std::vector<Number> y, z, out(kTable);
+  for (std::size_t i = 0; i < kTable; ++i) {
+    y.push_back(As<Number>(chain.y[i]));
+    z.push_back(As<Number>(chain.z[i] * 1.5));
+  }
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kTable; ++i) out[i] = Op::Apply(y[i], z[i]);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(state.iterations() * kTable));
+}
+
+// --- The objective and the search, with a double twin of each.
+
+double DoubleObjective(double x) { return ((4 - x * x) * 2) * x; }
+
+// Latency: x <- f(x) / 4 stays within [-2, 2] and never settles.
+template <typename Number>
+void ObjectiveLatency(benchmark::State& state) {
+  const std::vector<double> quarter = Table([](std::size_t) { return 0.25; });
+  std::vector<Number> q;
+  for (double value : quarter) q.push_back(As<Number>(value));
+  Number x = As<Number>(0.3);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kTable; ++i) {
+      if constexpr (std::is_same_v<Number, Real>) {
+        x = Objective(x) * q[i];
+      } else {
+        x = DoubleObjective(x) * q[i];
+      }
+    }
+  }
+  benchmark::DoNotOptimize(x);
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(state.iterations() * kTable));
+}
+
+template <typename Number>
+void ObjectiveThroughput(benchmark::State& state) {
+  const std::vector<double> points =
+      Table([](std::size_t) { return RandomReal(-2, 2); });
+  std::vector<Number> x, out(kTable);
+  for (double value : points) x.push_back(As<Number>(value));
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kTable; ++i) {
+      if constexpr (std::is_same_v<Number, Real>) {
+        out[i] = Objective(x[i]);
+      } else {
+        out[i] = DoubleObjective(x[i]);
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(state.iterations() * kTable));
+}
+
+struct SearchInputs {
+  std::vector<double> a, b, epsilon;
+};
+
+const SearchInputs& Searches() {
+  static const SearchInputs inputs = [] {
+    SearchInputs made;
+    for (std::size_t i = 0; i < kTable; ++i) {
+      made.a.push_back(RandomReal(-3, 0));
+      made.b.push_back(RandomReal(-1, 3));
+      made.epsilon.push_back(
+          ToDouble(FromDouble(std::pow(10.0, -Uniform(1, 12)))));
+    }
+    return made;
+  }();
+  return inputs;
+}
+
+// The program's search in double, the no-progress exit included.
+double DoubleSearch(double a, double b, double epsilon) {
+  double xm = (a + b) / 2, k = 0;
+  for (double length = b - a; std::fabs(length) > epsilon; length = b - a) {
+    const double quarter = length / 4;
+    const double x1 = quarter + a, x2 = b - quarter;
+    const double f1 = DoubleObjective(x1), f2 = DoubleObjective(x2),
+                 fm = DoubleObjective(xm);
+    const double old_a = a, old_b = b, old_xm = xm;
+    if (f1 < fm) {
+      b = xm;
+      xm = x1;
+    } else if (f2 < fm) {
+      a = xm;
+      xm = x2;
+    } else {
+      a = x1;
+      b = x2;
+    }
+    if (a == old_a && b == old_b && xm == old_xm) break;
+    k = k + 1;
+  }
+  return DoubleObjective(xm) + k;
+}
+
+void SearchReal(benchmark::State& state) {
+  const SearchInputs& in = Searches();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const SearchResult result =
+        SearchMinimum(Real{in.a[i]}, Real{in.b[i]}, Real{in.epsilon[i]});
+    benchmark::DoNotOptimize(result);
+    i = (i + 1) % kTable;
+  }
+}
+
+void SearchDouble(benchmark::State& state) {
+  const SearchInputs& in = Searches();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(DoubleSearch(in.a[i], in.b[i], in.epsilon[i]));
+    i = (i + 1) % kTable;
+  }
+}
+
+// --- Reading and writing numbers, against the C library.
+
+const std::vector<std::string>& Tokens() {
+  static const std::vector<std::string> tokens = [] {
+    std::vector<std::string> made;
+    for (std::size_t i = 0; i < kTable; ++i) {
+      char text[40];
+      const int digits = 1 + static_cast<int>(random_source() % 17);
+      std::snprintf(
+          text, sizeof text, "%.*E", digits - 1,
+          (random_source() % 2 ? -1 : 1) * std::pow(10.0, Uniform(-20, 20)));
+      made.emplace_back(text);
+    }
+    return made;
+  }();
+  return tokens;
+}
+
+void ReadReal(benchmark::State& state) {
+  const std::vector<std::string>& tokens = Tokens();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseReal(tokens[i]));
+    i = (i + 1) % kTable;
+  }
+}
+
+void ReadStrtod(benchmark::State& state) {
+  const std::vector<std::string>& tokens = Tokens();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    char* end;
+    benchmark::DoNotOptimize(std::strtod(tokens[i].c_str(), &end));
+    benchmark::DoNotOptimize(end);
+    i = (i + 1) % kTable;
+  }
+}
+
+const std::vector<double>& Written() {
+  static const std::vector<double> values = Table([](std::size_t) {
+    return (random_source() % 2 ? -1 : 1) *
+           ToDouble(FromDouble(std::pow(10.0, Uniform(-30, 30))));
+  });
+  return values;
+}
+
+void FormatReal(benchmark::State& state) {
+  const std::vector<double>& values = Written();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FormatScientific(Real{values[i]}));
+    i = (i + 1) % kTable;
+  }
+}
+
+void FormatSnprintf(benchmark::State& state) {
+  const std::vector<double>& values = Written();
+  std::size_t i = 0;
+  char text[32];
+  for (auto _ : state) {
+    std::snprintf(text, sizeof text, "%.10E", values[i]);
+    benchmark::DoNotOptimize(text);
+    i = (i + 1) % kTable;
+  }
+}
+
+#ifdef HAVE_MPFR
+// --- MPFR at 40 bits, its exponent range cut to the Real range.
 
 struct Mpfr {
-  Mpfr() { mpfr_init2(value, 40); }
+  Mpfr() {
+    mpfr_set_emin(-127);
+    mpfr_set_emax(127);
+    mpfr_init2(value, 40);
+  }
   explicit Mpfr(double d) : Mpfr() { mpfr_set_d(value, d, MPFR_RNDN); }
   ~Mpfr() { mpfr_clear(value); }
   Mpfr(const Mpfr&) = delete;
@@ -40,132 +323,44 @@ struct Mpfr {
   mpfr_t value;
 };
 
-// --- The four operations and comparison, as chains x <- x op y op' z.
-
-template <typename Op>
-void RealChain(benchmark::State& state, double y0, double z0, Op op) {
-  Real x = FromDouble(1.5), y = FromDouble(y0), z = FromDouble(z0);
-  for (auto _ : state) {
-    for (int i = 0; i < kChain; ++i) {
-      x = op(op(x, y), z);
-      Opaque(x.value);
-    }
-  }
-  benchmark::DoNotOptimize(x);
-  state.SetItemsProcessed(state.iterations() * kChain * 2);
-}
-
-template <typename Op>
-void DoubleChain(benchmark::State& state, double y, double z, Op op) {
-  double x = 1.5;
-  for (auto _ : state) {
-    for (int i = 0; i < kChain; ++i) {
-      x = op(op(x, y), z);
-      Opaque(x);
-    }
-  }
-  benchmark::DoNotOptimize(x);
-  state.SetItemsProcessed(state.iterations() * kChain * 2);
-}
-
 using MpfrOp = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
-void MpfrChain(benchmark::State& state, double y0, double z0, MpfrOp first,
-               MpfrOp second) {
-  mpfr_set_emin(-127);
-  mpfr_set_emax(127);
-  Mpfr x(1.5), y(y0), z(z0), t;
+
+std::vector<Mpfr> MpfrTable(const std::vector<double>& values) {
+  std::vector<Mpfr> table(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    mpfr_set_d(table[i].value, values[i], MPFR_RNDN);
+  }
+  return table;
+}
+
+void MpfrLatency(benchmark::State& state, const Chain& chain, MpfrOp op) {
+  const std::vector<Mpfr> y = MpfrTable(chain.y), z = MpfrTable(chain.z);
+  Mpfr x(1.0), t;
   for (auto _ : state) {
-    for (int i = 0; i < kChain; ++i) {
-      first(t.value, x.value, y.value, MPFR_RNDN);
-      second(x.value, t.value, z.value, MPFR_RNDN);
+    for (std::size_t i = 0; i < kTable; ++i) {
+      op(t.value, x.value, y[i].value, MPFR_RNDN);
+      op(x.value, t.value, z[i].value, MPFR_RNDN);
     }
   }
   benchmark::DoNotOptimize(x.value);
-  state.SetItemsProcessed(state.iterations() * kChain * 2);
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(state.iterations() * kTable * 2));
 }
 
-// Each pair of operations leaves x where it was, so chains run long.
-constexpr double kStep = 1.0009765625;
-
-void Add_Real(benchmark::State& s) {
-  RealChain(s, 0.25, -0.25, [](Real a, Real b) { return a + b; });
-}
-void Add_double(benchmark::State& s) {
-  DoubleChain(s, 0.25, -0.25, [](double a, double b) { return a + b; });
-}
-void Add_MPFR(benchmark::State& s) {
-  MpfrChain(s, 0.25, -0.25, mpfr_add, mpfr_add);
-}
-
-void Subtract_Real(benchmark::State& s) {
-  RealChain(s, 0.25, -0.25, [](Real a, Real b) { return a - b; });
-}
-void Subtract_double(benchmark::State& s) {
-  DoubleChain(s, 0.25, -0.25, [](double a, double b) { return a - b; });
-}
-void Subtract_MPFR(benchmark::State& s) {
-  MpfrChain(s, 0.25, -0.25, mpfr_sub, mpfr_sub);
-}
-
-void Multiply_Real(benchmark::State& s) {
-  RealChain(s, kStep, 1 / kStep, [](Real a, Real b) { return a * b; });
-}
-void Multiply_double(benchmark::State& s) {
-  DoubleChain(s, kStep, 1 / kStep, [](double a, double b) { return a * b; });
-}
-void Multiply_MPFR(benchmark::State& s) {
-  MpfrChain(s, kStep, 1 / kStep, mpfr_mul, mpfr_mul);
-}
-
-void Divide_Real(benchmark::State& s) {
-  RealChain(s, kStep, 1 / kStep, [](Real a, Real b) { return a / b; });
-}
-void Divide_double(benchmark::State& s) {
-  DoubleChain(s, kStep, 1 / kStep, [](double a, double b) { return a / b; });
-}
-void Divide_MPFR(benchmark::State& s) {
-  MpfrChain(s, kStep, 1 / kStep, mpfr_div, mpfr_div);
-}
-
-// A comparison whose outcome picks the next operand.
-void Compare_Real(benchmark::State& state) {
-  Real x = FromDouble(1), low = FromDouble(0.5), high = FromDouble(2);
+void MpfrThroughput(benchmark::State& state, const Chain& chain, MpfrOp op) {
+  std::vector<double> scaled;
+  for (double value : chain.z) scaled.push_back(value * 1.5);
+  const std::vector<Mpfr> y = MpfrTable(chain.y), z = MpfrTable(scaled);
+  std::vector<Mpfr> out(kTable);
   for (auto _ : state) {
-    for (int i = 0; i < kChain; ++i) {
-      x = x < FromDouble(1) ? high : low;
-      Opaque(x.value);
+    for (std::size_t i = 0; i < kTable; ++i) {
+      op(out[i].value, y[i].value, z[i].value, MPFR_RNDN);
     }
+    benchmark::ClobberMemory();
   }
-  benchmark::DoNotOptimize(x);
-  state.SetItemsProcessed(state.iterations() * kChain);
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(state.iterations() * kTable));
 }
-void Compare_double(benchmark::State& state) {
-  double x = 1, low = 0.5, high = 2;
-  for (auto _ : state) {
-    for (int i = 0; i < kChain; ++i) {
-      x = x < 1 ? high : low;
-      Opaque(x);
-    }
-  }
-  benchmark::DoNotOptimize(x);
-  state.SetItemsProcessed(state.iterations() * kChain);
-}
-void Compare_MPFR(benchmark::State& state) {
-  Mpfr x(1), one(1), low(0.5), high(2);
-  for (auto _ : state) {
-    for (int i = 0; i < kChain; ++i) {
-      mpfr_set(x.value,
-               mpfr_less_p(x.value, one.value) ? high.value : low.value,
-               MPFR_RNDN);
-    }
-  }
-  benchmark::DoNotOptimize(x.value);
-  state.SetItemsProcessed(state.iterations() * kChain);
-}
-
-// --- The objective and the whole search.
-
-double DoubleObjective(double x) { return ((4 - x * x) * 2) * x; }
 
 struct MpfrObjective {
   Mpfr t, four{4};
@@ -177,193 +372,207 @@ struct MpfrObjective {
   }
 };
 
-void Objective_Real(benchmark::State& state) {
-  Real x = FromDouble(-1.15478515625);
-  for (auto _ : state) {
-    Opaque(x.value);
-    Real y = Objective(x);
-    benchmark::DoNotOptimize(y);
-  }
-}
-void Objective_double(benchmark::State& state) {
-  double x = -1.15478515625;
-  for (auto _ : state) {
-    Opaque(x);
-    double y = DoubleObjective(x);
-    benchmark::DoNotOptimize(y);
-  }
-}
-void Objective_MPFR(benchmark::State& state) {
-  Mpfr x(-1.15478515625), y;
+void ObjectiveLatencyMpfr(benchmark::State& state) {
+  const std::vector<Mpfr> q =
+      MpfrTable(Table([](std::size_t) { return 0.25; }));
+  Mpfr x(0.3), y;
   MpfrObjective f;
   for (auto _ : state) {
-    f(y.value, x.value);
-    benchmark::DoNotOptimize(y.value);
-  }
-}
-
-void SearchMinimum_Real(benchmark::State& state) {
-  Real a = FromDouble(-2), b = FromDouble(0), epsilon = FromDouble(0.001);
-  for (auto _ : state) {
-    Opaque(a.value);
-    SearchResult result = SearchMinimum(a, b, epsilon);
-    benchmark::DoNotOptimize(result);
-  }
-}
-
-void SearchMinimum_double(benchmark::State& state) {
-  double a0 = -2, b0 = 0, epsilon = 0.001;
-  for (auto _ : state) {
-    Opaque(a0);
-    double a = a0, b = b0, xm = (a + b) / 2, k = 0;
-    while (__builtin_fabs(b - a) > epsilon) {
-      const double quarter = (b - a) / 4;
-      const double x1 = quarter + a, x2 = b - quarter;
-      const double f1 = DoubleObjective(x1), f2 = DoubleObjective(x2),
-                   fm = DoubleObjective(xm);
-      if (f1 < fm) {
-        b = xm;
-        xm = x1;
-      } else if (f2 < fm) {
-        a = xm;
-        xm = x2;
-      } else {
-        a = x1;
-        b = x2;
-      }
-      k = k + 1;
+    for (std::size_t i = 0; i < kTable; ++i) {
+      f(y.value, x.value);
+      mpfr_mul(x.value, y.value, q[i].value, MPFR_RNDN);
     }
-    double value = DoubleObjective(xm);
-    benchmark::DoNotOptimize(value);
-    benchmark::DoNotOptimize(k);
   }
+  benchmark::DoNotOptimize(x.value);
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(state.iterations() * kTable));
 }
 
-void SearchMinimum_MPFR(benchmark::State& state) {
-  Mpfr a, b, xm, k, length, quarter, x1, x2, f1, f2, fm, value, epsilon(0.001);
+void ObjectiveThroughputMpfr(benchmark::State& state) {
+  const std::vector<Mpfr> x =
+      MpfrTable(Table([](std::size_t) { return RandomReal(-2, 2); }));
+  std::vector<Mpfr> out(kTable);
   MpfrObjective f;
   for (auto _ : state) {
-    mpfr_set_d(a.value, -2, MPFR_RNDN);
-    mpfr_set_d(b.value, 0, MPFR_RNDN);
+    for (std::size_t i = 0; i < kTable; ++i) f(out[i].value, x[i].value);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(state.iterations() * kTable));
+}
+
+// The same search, values moved by swapping rather than copying.
+void SearchMpfr(benchmark::State& state) {
+  const SearchInputs& in = Searches();
+  Mpfr a, b, xm, k, length, quarter, x1, x2, f1, f2, fm, old_a, old_b, old_xm,
+      epsilon;
+  MpfrObjective f;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    mpfr_set_d(a.value, in.a[i], MPFR_RNDN);
+    mpfr_set_d(b.value, in.b[i], MPFR_RNDN);
+    mpfr_set_d(epsilon.value, in.epsilon[i], MPFR_RNDN);
     mpfr_add(xm.value, a.value, b.value, MPFR_RNDN);
     mpfr_div_2ui(xm.value, xm.value, 1, MPFR_RNDN);
     mpfr_set_ui(k.value, 0, MPFR_RNDN);
-    for (;;) {
-      mpfr_sub(length.value, b.value, a.value, MPFR_RNDN);
-      if (mpfr_cmpabs(length.value, epsilon.value) <= 0) break;
+    for (mpfr_sub(length.value, b.value, a.value, MPFR_RNDN);
+         mpfr_cmpabs(length.value, epsilon.value) > 0;
+         mpfr_sub(length.value, b.value, a.value, MPFR_RNDN)) {
       mpfr_div_2ui(quarter.value, length.value, 2, MPFR_RNDN);
       mpfr_add(x1.value, quarter.value, a.value, MPFR_RNDN);
       mpfr_sub(x2.value, b.value, quarter.value, MPFR_RNDN);
       f(f1.value, x1.value);
       f(f2.value, x2.value);
       f(fm.value, xm.value);
+      mpfr_set(old_a.value, a.value, MPFR_RNDN);
+      mpfr_set(old_b.value, b.value, MPFR_RNDN);
+      mpfr_set(old_xm.value, xm.value, MPFR_RNDN);
       if (mpfr_less_p(f1.value, fm.value)) {
-        mpfr_set(b.value, xm.value, MPFR_RNDN);
-        mpfr_set(xm.value, x1.value, MPFR_RNDN);
+        mpfr_swap(b.value, xm.value);
+        mpfr_swap(xm.value, x1.value);
       } else if (mpfr_less_p(f2.value, fm.value)) {
-        mpfr_set(a.value, xm.value, MPFR_RNDN);
-        mpfr_set(xm.value, x2.value, MPFR_RNDN);
+        mpfr_swap(a.value, xm.value);
+        mpfr_swap(xm.value, x2.value);
       } else {
-        mpfr_set(a.value, x1.value, MPFR_RNDN);
-        mpfr_set(b.value, x2.value, MPFR_RNDN);
+        mpfr_swap(a.value, x1.value);
+        mpfr_swap(b.value, x2.value);
+      }
+      if (mpfr_equal_p(a.value, old_a.value) &&
+          mpfr_equal_p(b.value, old_b.value) &&
+          mpfr_equal_p(xm.value, old_xm.value)) {
+        break;
       }
       mpfr_add_ui(k.value, k.value, 1, MPFR_RNDN);
     }
-    f(value.value, xm.value);
-    benchmark::DoNotOptimize(value.value);
+    f(fm.value, xm.value);
+    benchmark::DoNotOptimize(fm.value);
+    i = (i + 1) % kTable;
   }
 }
 
-// --- Reading and writing numbers.
-
-const char kToken[] = "-1.15478515625";
-
-void ReadToken_Real(benchmark::State& state) {
-  for (auto _ : state) {
-    const char* token = kToken;
-    Opaque(token);
-    auto value = ParseReal(token);
-    benchmark::DoNotOptimize(value);
-  }
-}
-void ReadToken_double(benchmark::State& state) {
-  for (auto _ : state) {
-    const char* token = kToken;
-    Opaque(token);
-    double value = std::strtod(token, nullptr);
-    benchmark::DoNotOptimize(value);
-  }
-}
-void ReadToken_MPFR(benchmark::State& state) {
+void ReadMpfr(benchmark::State& state) {
+  const std::vector<std::string>& tokens = Tokens();
   Mpfr value;
+  std::size_t i = 0;
   for (auto _ : state) {
-    mpfr_set_str(value.value, kToken, 10, MPFR_RNDN);
+    mpfr_set_str(value.value, tokens[i].c_str(), 10, MPFR_RNDN);
     benchmark::DoNotOptimize(value.value);
+    i = (i + 1) % kTable;
   }
 }
 
-void FormatScientific_Real(benchmark::State& state) {
-  Real x = FromDouble(-6.158402821747586);
+// Twelve digits cut off, the eleventh rounded by the twelfth, as text.
+void FormatMpfr(benchmark::State& state) {
+  const std::vector<Mpfr> values = MpfrTable(Written());
+  std::size_t i = 0;
+  char digits[16], text[kScientificLength];
   for (auto _ : state) {
-    Opaque(x.value);
-    auto text = FormatScientific(x);
+    mpfr_exp_t exponent;
+    mpfr_get_str(digits, &exponent, 10, 12, values[i].value, MPFR_RNDZ);
+    const bool negative = digits[0] == '-';
+    long long eleven = std::atoll(digits + negative) / 10 +
+                       (digits[negative + 11] >= '5' ? 1 : 0);
+    if (eleven == 100000000000) {
+      eleven /= 10;
+      ++exponent;
+    }
+    text[0] = negative ? '-' : ' ';
+    for (int d = 12; d >= 1; --d) {
+      if (d == 2) {
+        text[d] = '.';
+        continue;
+      }
+      text[d] = static_cast<char>('0' + eleven % 10);
+      eleven /= 10;
+    }
+    const long shown = exponent - 1;
+    text[13] = 'E';
+    text[14] = shown < 0 ? '-' : '+';
+    text[15] = static_cast<char>('0' + std::labs(shown) / 10 % 10);
+    text[16] = static_cast<char>('0' + std::labs(shown) % 10);
     benchmark::DoNotOptimize(text);
+    i = (i + 1) % kTable;
   }
 }
-void FormatScientific_double(benchmark::State& state) {
-  double x = -6.158402821747586;
-  char text[32];
-  for (auto _ : state) {
-    Opaque(x);
-    std::snprintf(text, sizeof text, "% .10E", x);
-    benchmark::DoNotOptimize(text);
-  }
-}
-void FormatScientific_MPFR(benchmark::State& state) {
-  Mpfr x(-6.158402821747586);
-  char digits[16];
-  mpfr_exp_t exponent;
-  for (auto _ : state) {
-    mpfr_get_str(digits, &exponent, 10, 12, x.value, MPFR_RNDZ);
-    benchmark::DoNotOptimize(digits);
-  }
-}
+#endif
 
-const char* const kOperations[] = {
-    "Add",       "Subtract",      "Multiply",  "Divide",          "Compare",
-    "Objective", "SearchMinimum", "ReadToken", "FormatScientific"};
+// --- The summary.
 
-// Keeps each benchmark's time per iteration for the summary.
+struct Row {
+  const char* work;
+  const char* real;
+  const char* hardware;  // double, or the C library
+  const char* mpfr;
+};
+
+const Row kRows[] = {
+    {"add, latency", "Add_Real/latency", "Add_double/latency",
+     "Add_MPFR/latency"},
+    {"add, throughput", "Add_Real/throughput", "Add_double/throughput",
+     "Add_MPFR/throughput"},
+    {"subtract, latency", "Subtract_Real/latency", "Subtract_double/latency",
+     "Subtract_MPFR/latency"},
+    {"subtract, throughput", "Subtract_Real/throughput",
+     "Subtract_double/throughput", "Subtract_MPFR/throughput"},
+    {"multiply, latency", "Multiply_Real/latency", "Multiply_double/latency",
+     "Multiply_MPFR/latency"},
+    {"multiply, throughput", "Multiply_Real/throughput",
+     "Multiply_double/throughput", "Multiply_MPFR/throughput"},
+    {"divide, latency", "Divide_Real/latency", "Divide_double/latency",
+     "Divide_MPFR/latency"},
+    {"divide, throughput", "Divide_Real/throughput", "Divide_double/throughput",
+     "Divide_MPFR/throughput"},
+    {"objective, latency", "Objective_Real/latency", "Objective_double/latency",
+     "Objective_MPFR/latency"},
+    {"objective, throughput", "Objective_Real/throughput",
+     "Objective_double/throughput", "Objective_MPFR/throughput"},
+    {"search", "SearchMinimum_Real", "SearchMinimum_double",
+     "SearchMinimum_MPFR"},
+    {"reading (vs strtod)", "Read_Real", "Read_strtod", "Read_MPFR"},
+    {"17-character form (vs snprintf)", "Format_Real", "Format_snprintf",
+     "Format_MPFR"},
+};
+
+// Keeps each benchmark's time per iteration: the median of its
+// repetitions where there are any, else its one run.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_[name] = run.GetAdjustedRealTime();
+      } else if (run.run_type == Run::RT_Iteration) {
+        singles_[name] = run.GetAdjustedRealTime();
       }
     }
   }
 
   void PrintSummary() const {
-    std::printf("\n%-18s %16s %16s\n", "operation", "Real / double",
-                "MPFR / Real");
-    for (const char* op : kOperations) {
-      const std::string name = op;
-      const auto real = seconds_.find(name + "_Real");
-      const auto hardware = seconds_.find(name + "_double");
-      const auto mpfr = seconds_.find(name + "_MPFR");
-      if (real == seconds_.end() || hardware == seconds_.end() ||
-          mpfr == seconds_.end()) {
-        continue;
+    std::printf("\n%-32s %14s %12s\n", "work", "Real / double", "MPFR / Real");
+    for (const Row& row : kRows) {
+      const double real = Time(row.real), hardware = Time(row.hardware),
+                   mpfr = Time(row.mpfr);
+      if (real <= 0 || hardware <= 0) continue;
+      std::printf("%-32s %13.2fx", row.work, real / hardware);
+      if (mpfr > 0) {
+        std::printf(" %11.2fx", mpfr / real);
       }
-      std::printf("%-18s %15.2fx %15.2fx\n", op,
-                  real->second / hardware->second, mpfr->second / real->second);
+      std::printf("\n");
     }
   }
 
  private:
-  std::map<std::string, double> seconds_;
+  double Time(const std::string& name) const {
+    const auto median = medians_.find(name);
+    if (median != medians_.end()) return median->second;
+    const auto single = singles_.find(name);
+    return single != singles_.end() ? single->second : 0;
+  }
+
+  std::map<std::string, double> medians_, singles_;
 };
 
 }  // namespace
@@ -371,39 +580,69 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   using namespace halving;
+  static const Chain additive = AdditiveChain();
+  static const Chain multiplicative = MultiplicativeChain();
+  const auto both = [](const char* name, const Chain& chain, auto real_op) {
+    using Op = decltype(real_op);
+    const std::string base = name;
+    benchmark::RegisterBenchmark(
+        (base + "_Real/latency").c_str(),
+        [&chain](benchmark::State& s) { Latency<Real, Op>(s, chain); });
+    benchmark::RegisterBenchmark(
+        (base + "_double/latency").c_str(),
+        [&chain](benchmark::State& s) { Latency<double, Op>(s, chain); });
+    benchmark::RegisterBenchmark(
+        (base + "_Real/throughput").c_str(),
+        [&chain](benchmark::State& s) { Throughput<Real, Op>(s, chain); });
+    benchmark::RegisterBenchmark(
+        (base + "_double/throughput").c_str(),
+        [&chain](benchmark::State& s) { Throughput<double, Op>(s, chain); });
+  };
+  both("Add", additive, RealAdd{});
+  both("Subtract", additive, RealSubtract{});
+  both("Multiply", multiplicative, RealMultiply{});
+  both("Divide", multiplicative, RealDivide{});
+  benchmark::RegisterBenchmark("Objective_Real/latency",
+                               ObjectiveLatency<Real>);
+  benchmark::RegisterBenchmark("Objective_double/latency",
+                               ObjectiveLatency<double>);
+  benchmark::RegisterBenchmark("Objective_Real/throughput",
+                               ObjectiveThroughput<Real>);
+  benchmark::RegisterBenchmark("Objective_double/throughput",
+                               ObjectiveThroughput<double>);
+  benchmark::RegisterBenchmark("SearchMinimum_Real", SearchReal);
+  benchmark::RegisterBenchmark("SearchMinimum_double", SearchDouble);
+  benchmark::RegisterBenchmark("Read_Real", ReadReal);
+  benchmark::RegisterBenchmark("Read_strtod", ReadStrtod);
+  benchmark::RegisterBenchmark("Format_Real", FormatReal);
+  benchmark::RegisterBenchmark("Format_snprintf", FormatSnprintf);
+#ifdef HAVE_MPFR
   const struct {
     const char* name;
-    void (*run)(benchmark::State&);
-  } benchmarks[] = {
-      {"Add_Real", Add_Real},
-      {"Add_double", Add_double},
-      {"Add_MPFR", Add_MPFR},
-      {"Subtract_Real", Subtract_Real},
-      {"Subtract_double", Subtract_double},
-      {"Subtract_MPFR", Subtract_MPFR},
-      {"Multiply_Real", Multiply_Real},
-      {"Multiply_double", Multiply_double},
-      {"Multiply_MPFR", Multiply_MPFR},
-      {"Divide_Real", Divide_Real},
-      {"Divide_double", Divide_double},
-      {"Divide_MPFR", Divide_MPFR},
-      {"Compare_Real", Compare_Real},
-      {"Compare_double", Compare_double},
-      {"Compare_MPFR", Compare_MPFR},
-      {"Objective_Real", Objective_Real},
-      {"Objective_double", Objective_double},
-      {"Objective_MPFR", Objective_MPFR},
-      {"SearchMinimum_Real", SearchMinimum_Real},
-      {"SearchMinimum_double", SearchMinimum_double},
-      {"SearchMinimum_MPFR", SearchMinimum_MPFR},
-      {"ReadToken_Real", ReadToken_Real},
-      {"ReadToken_double", ReadToken_double},
-      {"ReadToken_MPFR", ReadToken_MPFR},
-      {"FormatScientific_Real", FormatScientific_Real},
-      {"FormatScientific_double", FormatScientific_double},
-      {"FormatScientific_MPFR", FormatScientific_MPFR},
-  };
-  for (const auto& b : benchmarks) benchmark::RegisterBenchmark(b.name, b.run);
+    const Chain* chain;
+    MpfrOp op;
+  } mpfr_ops[] = {{"Add", &additive, mpfr_add},
+                  {"Subtract", &additive, mpfr_sub},
+                  {"Multiply", &multiplicative, mpfr_mul},
+                  {"Divide", &multiplicative, mpfr_div}};
+  for (const auto& m : mpfr_ops) {
+    const std::string base = m.name;
+    const Chain* chain = m.chain;
+    const MpfrOp op = m.op;
+    benchmark::RegisterBenchmark(
+        (base + "_MPFR/latency").c_str(),
+        [chain, op](benchmark::State& s) { MpfrLatency(s, *chain, op); });
+    benchmark::RegisterBenchmark(
+        (base + "_MPFR/throughput").c_str(),
+        [chain, op](benchmark::State& s) { MpfrThroughput(s, *chain, op); });
+  }
+  benchmark::RegisterBenchmark("Objective_MPFR/latency", ObjectiveLatencyMpfr);
+  benchmark::RegisterBenchmark("Objective_MPFR/throughput",
+                               ObjectiveThroughputMpfr);
+  benchmark::RegisterBenchmark("SearchMinimum_MPFR", SearchMpfr);
+  benchmark::RegisterBenchmark("Read_MPFR", ReadMpfr);
+  benchmark::RegisterBenchmark("Format_MPFR", FormatMpfr);
+#endif
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
