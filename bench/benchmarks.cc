@@ -39,6 +39,12 @@ constexpr std::size_t kTable = 4096;
 
 std::mt19937_64 random_source(2026);
 
+// Operations per pass over the tables, `per_entry` for each entry.
+void CountItems(benchmark::State& state, std::int64_t per_entry) {
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(kTable) * per_entry);
+}
+
 double Uniform(double low, double high) {
   return std::uniform_real_distribution<double>(low, high)(random_source);
 }
@@ -112,8 +118,7 @@ void Latency(benchmark::State& state, const Chain& chain) {
       x = Op::Apply(Op::Apply(x, y[i]), z[i]);
   }
   benchmark::DoNotOptimize(x);
-  state.SetItemsProcessed(
-      static_cast<std::int64_t>(state.iterations() * kTable * 2));
+  CountItems(state, 2);
 }
 
 template <typename Number, typename Op>
@@ -128,8 +133,7 @@ void Throughput(benchmark::State& state, const Chain& chain) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(
-      static_cast<std::int64_t>(state.iterations() * kTable));
+  CountItems(state, 1);
 }
 
 // --- The objective and the search, with a double twin of each.
@@ -153,8 +157,7 @@ void ObjectiveLatency(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(x);
-  state.SetItemsProcessed(
-      static_cast<std::int64_t>(state.iterations() * kTable));
+  CountItems(state, 1);
 }
 
 template <typename Number>
@@ -174,8 +177,7 @@ void ObjectiveThroughput(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(
-      static_cast<std::int64_t>(state.iterations() * kTable));
+  CountItems(state, 1);
 }
 
 struct SearchInputs {
@@ -343,8 +345,7 @@ void MpfrLatency(benchmark::State& state, const Chain& chain, MpfrOp op) {
     }
   }
   benchmark::DoNotOptimize(x.value);
-  state.SetItemsProcessed(
-      static_cast<std::int64_t>(state.iterations() * kTable * 2));
+  CountItems(state, 2);
 }
 
 void MpfrThroughput(benchmark::State& state, const Chain& chain, MpfrOp op) {
@@ -358,8 +359,7 @@ void MpfrThroughput(benchmark::State& state, const Chain& chain, MpfrOp op) {
     }
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(
-      static_cast<std::int64_t>(state.iterations() * kTable));
+  CountItems(state, 1);
 }
 
 struct MpfrObjective {
@@ -384,8 +384,7 @@ void ObjectiveLatencyMpfr(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(x.value);
-  state.SetItemsProcessed(
-      static_cast<std::int64_t>(state.iterations() * kTable));
+  CountItems(state, 1);
 }
 
 void ObjectiveThroughputMpfr(benchmark::State& state) {
@@ -397,8 +396,7 @@ void ObjectiveThroughputMpfr(benchmark::State& state) {
     for (std::size_t i = 0; i < kTable; ++i) f(out[i].value, x[i].value);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(
-      static_cast<std::int64_t>(state.iterations() * kTable));
+  CountItems(state, 1);
 }
 
 // The same search, values moved by swapping rather than copying.

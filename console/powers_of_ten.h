@@ -26,31 +26,32 @@ consteval std::array<PowerOfTen, kMaxPowerOfTen - kMinPowerOfTen + 1>
 MakePowersOfTen() {
   using real_internal::UnsignedWide;
   std::array<PowerOfTen, kMaxPowerOfTen - kMinPowerOfTen + 1> table{};
-  constexpr int kOne = -kMinPowerOfTen;
-  table[kOne] = {std::uint64_t{1} << 63, 0, 0};
+  const auto at = [&table](int e) -> PowerOfTen& {
+    return table[static_cast<std::size_t>(e - kMinPowerOfTen)];
+  };
+  at(0) = {std::uint64_t{1} << 63, 0, 0};
   std::uint64_t truncations = 0;
   for (int e = 1; e <= kMaxPowerOfTen; ++e) {
-    const PowerOfTen& last = table[kOne + e - 1];
+    const PowerOfTen& last = at(e - 1);
     const UnsignedWide wide = static_cast<UnsignedWide>(last.significand) * 10;
     const int shift = static_cast<int>(
         std::bit_width(static_cast<std::uint64_t>(wide >> 64)));
     if ((wide & ((UnsignedWide{1} << shift) - 1)) != 0 || truncations != 0) {
       ++truncations;
     }
-    table[kOne + e] = {static_cast<std::uint64_t>(wide >> shift),
-                       last.exponent + shift,
-                       truncations == 0 ? 0 : 2 * truncations + 1};
+    at(e) = {static_cast<std::uint64_t>(wide >> shift), last.exponent + shift,
+             truncations == 0 ? 0 : 2 * truncations + 1};
   }
   truncations = 0;
   for (int e = -1; e >= kMinPowerOfTen; --e) {
-    const PowerOfTen& last = table[kOne + e + 1];
+    const PowerOfTen& last = at(e + 1);
     const UnsignedWide wide =
         (static_cast<UnsignedWide>(last.significand) << 64) / 10;
     const int shift = static_cast<int>(
         std::bit_width(static_cast<std::uint64_t>(wide >> 64)));
     ++truncations;  // a tenth is never exact in binary
-    table[kOne + e] = {static_cast<std::uint64_t>(wide >> shift),
-                       last.exponent - 64 + shift, 2 * truncations + 1};
+    at(e) = {static_cast<std::uint64_t>(wide >> shift),
+             last.exponent - 64 + shift, 2 * truncations + 1};
   }
   return table;
 }

@@ -100,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Check(number.has_value() == WellFormed(token), "well-formed tokens lex");
   if (number) {
     const Rounded rounded = ConvertDecimal(*number);
+    const Rounded exact = ConvertDecimalExact(*number);
+    Check(rounded.overflow == exact.overflow && rounded.value == exact.value,
+          "the fast reading agrees with the exact one");
     if (!rounded.overflow) {
       Check(ParseReal(token) == rounded.value, "ParseReal agrees");
     } else {
@@ -124,6 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::memcpy(&bits, data, 8);
     const Real x = FromPackedBits(bits & ((std::uint64_t{1} << 48) - 1));
     const auto text = FormatScientific(x);
+    Check(text == FormatScientificExact(x),
+          "the fast writing agrees with the exact one");
     const std::optional<Real> back =
         ParseReal(FindToken({text.data(), text.size()}));
     Check(back.has_value(), "the written form reads back");
