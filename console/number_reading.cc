@@ -156,6 +156,7 @@ std::optional<Rounded> ConvertWord(const DecimalNumber& number) {
   const Rounded low =
       RoundProduct(number.negative, exponent,
                    static_cast<UnsignedWide>(low_word) * ten.significand);
+  if (word_slack == 0 && ten.slack == 0) return low;  // exact
   const Rounded high =
       RoundProduct(number.negative, exponent,
                    static_cast<UnsignedWide>(low_word + word_slack) *
