@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 
+#include "tests/real_generator.h"
 #include "tests/rounded_matcher.h"
 
 namespace halving {
@@ -102,48 +103,6 @@ TEST(RealTest, HandCheckedCases) {
   }
 }
 
-// Operands for the differential test: every exponent, the range's edges
-// more often, and fractions with few bits set, whose sums and products land
-// exactly half-way between two Reals.
-class Operands {
- public:
-  Real Next() {
-    std::uint64_t exponent;
-    switch (Pick(4)) {
-      case 0:
-        exponent = 1 + Pick(255);
-        break;
-      case 1:
-        exponent = 1 + Pick(8);
-        break;
-      case 2:
-        exponent = 255 - Pick(8);
-        break;
-      default:
-        exponent = 125 + Pick(8);
-        break;
-    }
-    std::uint64_t fraction = Pick(std::uint64_t{1} << 39);
-    if (Pick(2) == 0) fraction &= ~std::uint64_t{0} << (19 + Pick(20));
-    return FromPackedBits((Pick(2) != 0 ? kSignBit : 0) | exponent << 39 |
-                          fraction);
-  }
-  // Near the first in exponent, so that sums cancel and align across the
-  // guard bit; now and then zero.
-  Real Near(Real x) {
-    const int exponent =
-        static_cast<int>((PackedBits(x) & kMagnitudeMask) >> 39) - 42 +
-        static_cast<int>(Pick(84));
-    if (Pick(16) == 0 || exponent < 1 || exponent > 255) return Real{};
-    return FromPackedBits((PackedBits(Next()) & ~(std::uint64_t{0xFF} << 39)) |
-                          static_cast<std::uint64_t>(exponent) << 39);
-  }
-
- private:
-  std::uint64_t Pick(std::uint64_t n) { return random_() % n; }
-  std::mt19937_64 random_{11};
-};
-
 // The hardware path against the exact integer arithmetic on the 48-bit
 // images, bit for bit, overflow included.
 TEST(RealTest, HardwarePathAgreesWithExactArithmetic) {
@@ -157,7 +116,7 @@ TEST(RealTest, HardwarePathAgreesWithExactArithmetic) {
                     {"product", Product, ExactProduct},
                     {"quotient", Quotient, ExactQuotient}};
   for (const auto& op : operations) {
-    Operands operands;
+    RealGenerator operands(11);
     int half_way = 0;
     for (int i = 0; i < 200000; ++i) {
       const Real x = operands.Next();
