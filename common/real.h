@@ -266,21 +266,22 @@ inline Rounded InRange(double r) {
   return {Real{r}, false};
 }
 
-// Out of line, so that the rare cases cost the common one nothing. Off a
-// midpoint the rounding `r` is right and only the range remains: below it
-// +0, above it an overflow. On one, a sum's exact error comes from TwoSum
-// (exact in double); the rest ask the exact arithmetic.
-[[gnu::cold, gnu::noinline]] inline Rounded DecideSum(double d, double r,
-                                                      double x, double y) {
+// Off a midpoint the rounding `r` is right and only the range remains:
+// below it +0, above it an overflow. On one, a sum's exact error comes from
+// TwoSum (exact in double); the rest ask the exact arithmetic. Kept inline
+// behind an unlikely branch: a call here would make the compiler keep a
+// chain's values in memory across it, a store and a load every operation.
+[[gnu::always_inline]] inline Rounded DecideSum(double d, double r, double x,
+                                                double y) {
   if ((std::bit_cast<std::uint64_t>(d) & 0x1FFF) != 0x1000) return InRange(r);
   const double y_part = d - x;
   const double error = (x - (d - y_part)) + (y - y_part);
   return InRange(RoundHalfWay(d, error));
 }
 
-[[gnu::cold, gnu::noinline]] inline Rounded Decide(double d, double r,
-                                                   Rounded (*exact)(Real, Real),
-                                                   Real x, Real y) {
+[[gnu::always_inline]] inline Rounded Decide(double d, double r,
+                                             Rounded (*exact)(Real, Real),
+                                             Real x, Real y) {
   if ((std::bit_cast<std::uint64_t>(d) & 0x1FFF) == 0x1000) return exact(x, y);
   return InRange(r);
 }
