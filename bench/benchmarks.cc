@@ -39,6 +39,14 @@ constexpr std::size_t kTable = 4096;
 
 std::mt19937_64 random_source(2026);
 
+// Hands a chain's last value to the benchmark library through a copy:
+// taking the chain variable's own address would keep it in memory for the
+// whole loop.
+template <typename Number>
+void Keep(Number x) {
+  benchmark::DoNotOptimize(x);
+}
+
 // Operations per pass over the tables, `per_entry` for each entry.
 void CountItems(benchmark::State& state, std::int64_t per_entry) {
   state.SetItemsProcessed(state.iterations() *
@@ -117,7 +125,7 @@ void Latency(benchmark::State& state, const Chain& chain) {
     for (std::size_t i = 0; i < kTable; ++i)
       x = Op::Apply(Op::Apply(x, y[i]), z[i]);
   }
-  benchmark::DoNotOptimize(x);
+  Keep(x);
   CountItems(state, 2);
 }
 
@@ -156,7 +164,7 @@ void ObjectiveLatency(benchmark::State& state) {
       }
     }
   }
-  benchmark::DoNotOptimize(x);
+  Keep(x);
   CountItems(state, 1);
 }
 
