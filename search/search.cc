@@ -7,14 +7,18 @@ constexpr Real kOne = FromDouble(1.0);
 constexpr Real kTwo = FromDouble(2.0);
 constexpr Real kFour = FromDouble(4.0);
 
-}  // namespace
-
-Real Objective(Real x) {
+// Inlined into the search, whose loop then keeps the constants of the
+// arithmetic in registers.
+[[gnu::always_inline]] inline Real Evaluate(Real x) {
   const Real t = x * x;
   const Real u = kFour - t;
   const Real v = u * kTwo;
   return v * x;
 }
+
+}  // namespace
+
+Real Objective(Real x) { return Evaluate(x); }
 
 SearchResult SearchMinimum(Real a, Real b, Real epsilon) {
   Real xm = (a + b) / kTwo;
@@ -24,9 +28,9 @@ SearchResult SearchMinimum(Real a, Real b, Real epsilon) {
     const Real quarter = length / kFour;
     const Real x1 = quarter + a;
     const Real x2 = b - quarter;
-    const Real f1 = Objective(x1);
-    const Real f2 = Objective(x2);
-    const Real fm = Objective(xm);
+    const Real f1 = Evaluate(x1);
+    const Real f2 = Evaluate(x2);
+    const Real fm = Evaluate(xm);
     const Real old_a = a, old_b = b, old_xm = xm;
     if (f1 < fm) {
       b = xm;
@@ -43,7 +47,7 @@ SearchResult SearchMinimum(Real a, Real b, Real epsilon) {
     if (a == old_a && b == old_b && xm == old_xm) break;
     k = k + kOne;
   }
-  return SearchResult{xm, Objective(xm), k};
+  return SearchResult{xm, Evaluate(xm), k};
 }
 
 }  // namespace halving
