@@ -236,12 +236,6 @@ inline double RoundTo40Bits(double d) {
 #endif
 }
 
-// Whether the double `d` lies exactly half-way between two Reals: its 13
-// bits below the 40 kept are 1000000000000.
-inline bool HalfWay(double d) {
-  return (std::bit_cast<std::uint64_t>(d) & 0x1FFF) == 0x1000;
-}
-
 // Whether the double `d` alone cannot decide: it lies half-way between two
 // Reals, or outside their range (zero among them, so that a zero result is
 // always +0; the edges too, to be decided exactly). Tested on its bit
@@ -251,8 +245,8 @@ inline bool Undecided(double d) {
       std::bit_cast<std::uint64_t>(kSmallestReal.value) << 1;
   constexpr std::uint64_t kHigh =
       std::bit_cast<std::uint64_t>(kLargestReal.value) << 1;
-  return HalfWay(d) ||
-         (std::bit_cast<std::uint64_t>(d) << 1) - kLow > kHigh - kLow;
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  return ((bits ^ 0x1000) & 0x1FFF) == 0 || (bits << 1) - kLow > kHigh - kLow;
 }
 
 // A result rounded, once its double `d` is known to lie on the other side
@@ -279,7 +273,7 @@ inline Rounded InRange(double r) {
 // chain's values in memory across it, a store and a load every operation.
 [[gnu::always_inline]] inline Rounded DecideSum(double d, double r, double x,
                                                 double y) {
-  if (!HalfWay(d)) return InRange(r);
+  if ((std::bit_cast<std::uint64_t>(d) & 0x1FFF) != 0x1000) return InRange(r);
   const double y_part = d - x;
   const double error = (x - (d - y_part)) + (y - y_part);
   return InRange(RoundHalfWay(d, error));
@@ -288,7 +282,7 @@ inline Rounded InRange(double r) {
 [[gnu::always_inline]] inline Rounded Decide(double d, double r,
                                              Rounded (*exact)(Real, Real),
                                              Real x, Real y) {
-  if (HalfWay(d)) return exact(x, y);
+  if ((std::bit_cast<std::uint64_t>(d) & 0x1FFF) == 0x1000) return exact(x, y);
   return InRange(r);
 }
 
