@@ -206,21 +206,28 @@ const SearchInputs& Searches() {
   return inputs;
 }
 
-// The program's search in double, the no-progress exit included.
+// The program's search in double: f(xm) kept from iteration to
+// iteration, and the no-progress exit.
 double DoubleSearch(double a, double b, double epsilon) {
-  double xm = (a + b) / 2, k = 0;
+  double xm = (a + b) / 2, k = 0, fm = 0;
+  bool fm_known = false;
   for (double length = b - a; std::fabs(length) > epsilon; length = b - a) {
     const double quarter = length / 4;
     const double x1 = quarter + a, x2 = b - quarter;
-    const double f1 = DoubleObjective(x1), f2 = DoubleObjective(x2),
-                 fm = DoubleObjective(xm);
+    const double f1 = DoubleObjective(x1), f2 = DoubleObjective(x2);
+    if (!fm_known) {
+      fm = DoubleObjective(xm);
+      fm_known = true;
+    }
     const double old_a = a, old_b = b, old_xm = xm;
     if (f1 < fm) {
       b = xm;
       xm = x1;
+      fm = f1;
     } else if (f2 < fm) {
       a = xm;
       xm = x2;
+      fm = f2;
     } else {
       a = x1;
       b = x2;
@@ -228,7 +235,7 @@ double DoubleSearch(double a, double b, double epsilon) {
     if (a == old_a && b == old_b && xm == old_xm) break;
     k = k + 1;
   }
-  return DoubleObjective(xm) + k;
+  return (fm_known ? fm : DoubleObjective(xm)) + k;
 }
 
 void SearchReal(benchmark::State& state) {
@@ -421,6 +428,7 @@ void SearchMpfr(benchmark::State& state) {
     mpfr_add(xm.value, a.value, b.value, MPFR_RNDN);
     mpfr_div_2ui(xm.value, xm.value, 1, MPFR_RNDN);
     mpfr_set_ui(k.value, 0, MPFR_RNDN);
+    bool fm_known = false;
     for (mpfr_sub(length.value, b.value, a.value, MPFR_RNDN);
          mpfr_cmpabs(length.value, epsilon.value) > 0;
          mpfr_sub(length.value, b.value, a.value, MPFR_RNDN)) {
@@ -429,16 +437,21 @@ void SearchMpfr(benchmark::State& state) {
       mpfr_sub(x2.value, b.value, quarter.value, MPFR_RNDN);
       f(f1.value, x1.value);
       f(f2.value, x2.value);
-      f(fm.value, xm.value);
+      if (!fm_known) {
+        f(fm.value, xm.value);
+        fm_known = true;
+      }
       mpfr_set(old_a.value, a.value, MPFR_RNDN);
       mpfr_set(old_b.value, b.value, MPFR_RNDN);
       mpfr_set(old_xm.value, xm.value, MPFR_RNDN);
       if (mpfr_less_p(f1.value, fm.value)) {
         mpfr_swap(b.value, xm.value);
         mpfr_swap(xm.value, x1.value);
+        mpfr_swap(fm.value, f1.value);
       } else if (mpfr_less_p(f2.value, fm.value)) {
         mpfr_swap(a.value, xm.value);
         mpfr_swap(xm.value, x2.value);
+        mpfr_swap(fm.value, f2.value);
       } else {
         mpfr_swap(a.value, x1.value);
         mpfr_swap(b.value, x2.value);
@@ -450,7 +463,7 @@ void SearchMpfr(benchmark::State& state) {
       }
       mpfr_add_ui(k.value, k.value, 1, MPFR_RNDN);
     }
-    f(fm.value, xm.value);
+    if (!fm_known) f(fm.value, xm.value);
     benchmark::DoNotOptimize(fm.value);
     i = (i + 1) % kTable;
   }
