@@ -327,6 +327,13 @@ inline Rounded Quotient(Real x, Real y) {
                                x, y);
 }
 
+// x * 2, which the objective asks for: exact in double and a Real again
+// unless it lies above the range, so there is nothing to round.
+inline Rounded Doubling(Real x) {
+  const double d = x.value * 2;
+  return {Real{d}, std::fabs(d) > kLargestReal.value};
+}
+
 inline Real operator+(Real x, Real y) {
   return real_internal::Checked(Sum(x, y));
 }
@@ -339,6 +346,7 @@ inline Real operator*(Real x, Real y) {
 inline Real operator/(Real x, Real y) {
   return real_internal::Checked(Quotient(x, y));
 }
+inline Real Doubled(Real x) { return real_internal::Checked(Doubling(x)); }
 
 constexpr bool operator<(Real x, Real y) { return x.value < y.value; }
 constexpr bool operator>(Real x, Real y) { return x.value > y.value; }

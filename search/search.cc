@@ -13,7 +13,7 @@ constexpr Real kQuarter = FromDouble(0.25);
 [[gnu::always_inline]] inline Real Evaluate(Real x) {
   const Real t = x * x;
   const Real u = kFour - t;
-  const Real v = u * kTwo;
+  const Real v = Doubled(u);  // u * 2
   return v * x;
 }
 

@@ -136,6 +136,21 @@ TEST(RealTest, HardwarePathAgreesWithExactArithmetic) {
   }
 }
 
+TEST(RealTest, DoublingIsTheProductByTwo) {
+  const Real two = R(2);
+  RealGenerator operands(12);
+  for (int i = 0; i < 100000; ++i) {
+    const Real x = operands.Next();
+    ASSERT_TRUE(SameRounded(real_internal::ExactProduct(x, two), Doubling(x)))
+        << ToDouble(x);
+  }
+  for (double x : {0.0, kMin, -kMin, kMax / 2, -kMax / 2, kMax, -kMax}) {
+    EXPECT_TRUE(
+        SameRounded(real_internal::ExactProduct(R(x), two), Doubling(R(x))))
+        << x;
+  }
+}
+
 TEST(RealTest, ComparisonAndAbsoluteValue) {
   const double ordered[] = {-kMax, -2, -1, -kMin, 0, kMin, 1, 1 + P(-39), kMax};
   for (double x : ordered) {
@@ -153,6 +168,7 @@ TEST(RealDeathTest, OverflowStopsTheRunWith205) {
   EXPECT_EXIT(R(kMax) * R(2), testing::ExitedWithCode(205), "");
   EXPECT_EXIT(R(kMax) + R(kMax), testing::ExitedWithCode(205), "");
   EXPECT_EXIT(R(1) / R(0), testing::ExitedWithCode(205), "");
+  EXPECT_EXIT(Doubled(R(-kMax)), testing::ExitedWithCode(205), "");
 }
 
 }  // namespace
