@@ -113,6 +113,16 @@ Number As(double value) {
   }
 }
 
+// One pass of a chain, in a function of its own: inlined into the
+// benchmark loop, its values would compete for registers with the
+// library's state, and the chain would go through memory.
+template <typename Number, typename Op>
+[[gnu::noinline]] Number Pass(Number x, const Number* y, const Number* z) {
+  for (std::size_t i = 0; i < kTable; ++i)
+    x = Op::Apply(Op::Apply(x, y[i]), z[i]);
+  return x;
+}
+
 template <typename Number, typename Op>
 void Latency(benchmark::State& state, const Chain& chain) {
   std::vector<Number> y, z;
@@ -121,10 +131,7 @@ void Latency(benchmark::State& state, const Chain& chain) {
     z.push_back(As<Number>(chain.z[i]));
   }
   Number x = As<Number>(1.0);
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kTable; ++i)
-      x = Op::Apply(Op::Apply(x, y[i]), z[i]);
-  }
+  for (auto _ : state) x = Pass<Number, Op>(x, y.data(), z.data());
   Keep(x);
   CountItems(state, 2);
 }

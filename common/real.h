@@ -218,35 +218,77 @@ constexpr Rounded ExactQuotient(Real real_x, Real real_y) {
       significand);
 }
 
-// The hardware's double result `d`, rounded from 53 bits to 40, to nearest
-// with ties away from zero: adding half a unit to the bit pattern carries
-// into the exponent where it must. Done in the vector registers that hold
-// the double, as a round trip through general registers would double the
-// cost.
-inline double RoundTo40Bits(double d) {
+// The hardware's double result `d`, rounded from 53 bits to 40 on its bit
+// pattern, where adding half a unit carries into the exponent where it
+// must: to nearest with ties away from zero, or with ties to even. Done in
+// the vector registers that hold the double, as a round trip through
+// general registers would double the cost.
 #if defined(__SSE2__)
-  const __m128i bits = _mm_castpd_si128(_mm_set_sd(d));
-  const __m128i rounded =
-      _mm_and_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x1000)),
-                    _mm_set1_epi64x(~std::int64_t{0x1FFF}));
-  return _mm_cvtsd_f64(_mm_castsi128_pd(rounded));
+// The register that holds `d`, as a vector, and seen as integers.
+// _mm_set_sd would spend an instruction on clearing the upper half, on the
+// critical path of every operation; nothing here depends on that half.
+inline __m128d VectorOf(double d) {
+  __m128d v;
+  asm("" : "=x"(v) : "0"(d));
+  return v;
+}
+inline __m128i BitsOf(double d) { return _mm_castpd_si128(VectorOf(d)); }
+inline double Cleared(__m128i bits) {
+  return _mm_cvtsd_f64(_mm_castsi128_pd(
+      _mm_and_si128(bits, _mm_set1_epi64x(~std::int64_t{0x1FFF}))));
+}
+inline double RoundTo40Bits(double d) {
+  return Cleared(_mm_add_epi64(BitsOf(d), _mm_set1_epi64x(0x1000)));
+}
+inline double RoundTo40BitsEven(double d) {
+  const __m128i bits = BitsOf(d);
+  const __m128i up = _mm_and_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x1000)),
+                                   _mm_set1_epi64x(~std::int64_t{0x1FFF}));
+  const __m128i down_bit =
+      _mm_or_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x0FFF)),
+                   _mm_set1_epi64x(~std::int64_t{0x2000}));
+  return _mm_cvtsd_f64(_mm_castsi128_pd(_mm_and_si128(up, down_bit)));
+}
+inline double WithExponentIncreased(double d) {
+  return _mm_cvtsd_f64(_mm_castsi128_pd(
+      _mm_add_epi64(BitsOf(d), _mm_set1_epi64x(std::int64_t{1} << 52))));
+}
 #else
+inline double WithExponentIncreased(double d) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) +
+                               (std::uint64_t{1} << 52));
+}
+inline double RoundTo40Bits(double d) {
   return std::bit_cast<double>((std::bit_cast<std::uint64_t>(d) + 0x1000) &
                                ~std::uint64_t{0x1FFF});
+}
+inline double RoundTo40BitsEven(double d) {
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  return std::bit_cast<double>(((bits + 0x1000) & ~std::uint64_t{0x1FFF}) &
+                               ((bits + 0x0FFF) | ~std::uint64_t{0x2000}));
+}
 #endif
+
+// Tested on the low 32 bits, which keeps the test short.
+inline bool HalfWay(double d) {
+  const auto low = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
+  return ((low + 0x1000) & 0x1FFF) == 0;
 }
 
-// Whether the double `d` alone cannot decide: it lies half-way between two
-// Reals, or outside their range (zero among them, so that a zero result is
-// always +0; the edges too, to be decided exactly). Tested on its bit
-// pattern, where doubling drops the sign and leaves magnitudes in order.
-inline bool Undecided(double d) {
-  constexpr std::uint64_t kLow =
-      std::bit_cast<std::uint64_t>(kSmallestReal.value) << 1;
-  constexpr std::uint64_t kHigh =
-      std::bit_cast<std::uint64_t>(kLargestReal.value) << 1;
-  const auto bits = std::bit_cast<std::uint64_t>(d);
-  return ((bits ^ 0x1000) & 0x1FFF) == 0 || (bits << 1) - kLow > kHigh - kLow;
+// The top 32 bits of the magnitude of `d`: shifting right by 31 moves the
+// sign out of the low word. Doubles in order of magnitude keep this order.
+constexpr std::uint32_t TopOfMagnitude(double d) {
+  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d) >> 31);
+}
+
+// Whether `d` may lie outside the range of Reals, to be decided exactly:
+// zero (so that a zero result is always +0), and everything whose top bits
+// are not those of a magnitude at least the smallest Real and below the
+// largest, so that the edges are decided exactly too.
+inline bool OutOfRange(double d) {
+  constexpr std::uint32_t kLow = TopOfMagnitude(kSmallestReal.value);
+  constexpr std::uint32_t kHigh = TopOfMagnitude(kLargestReal.value);
+  return TopOfMagnitude(d) - kLow >= kHigh - kLow;
 }
 
 // A result rounded, once its double `d` is known to lie on the other side
@@ -266,38 +308,54 @@ inline Rounded InRange(double r) {
   return {Real{r}, false};
 }
 
-// Off a midpoint the rounding `r` is right and only the range remains:
-// below it +0, above it an overflow. On one, a sum's exact error comes from
-// TwoSum (exact in double); the rest ask the exact arithmetic. Kept inline
-// behind an unlikely branch: a call here would make the compiler keep a
-// chain's values in memory across it, a store and a load every operation.
-[[gnu::always_inline]] inline Rounded DecideSum(double d, double r, double x,
-                                                double y) {
-  if ((std::bit_cast<std::uint64_t>(d) & 0x1FFF) != 0x1000) return InRange(r);
-  const double y_part = d - x;
-  const double error = (x - (d - y_part)) + (y - y_part);
-  return InRange(RoundHalfWay(d, error));
+// Whether the double sum `d` of x and y is inexact. An exact sum gives each
+// operand back: d - x is y and d - y is x. Of an inexact one, d minus the
+// operand of the larger exponent is exact (as in Fast2Sum) and so differs
+// from the other operand. Both tests at once, in one vector operation.
+inline bool SumInexact(double d, double x, double y) {
+#if defined(__SSE2__)
+  const __m128d xy = _mm_unpacklo_pd(VectorOf(x), VectorOf(y));
+  const __m128d yx = _mm_shuffle_pd(xy, xy, 1);
+  const __m128d dd = _mm_unpacklo_pd(VectorOf(d), VectorOf(d));
+  return _mm_movemask_pd(_mm_cmpneq_pd(_mm_sub_pd(dd, xy), yx)) != 0;
+#else
+  return d - x != y || d - y != x;
+#endif
 }
 
-[[gnu::always_inline]] inline Rounded Decide(double d, double r,
-                                             Rounded (*exact)(Real, Real),
-                                             Real x, Real y) {
-  if ((std::bit_cast<std::uint64_t>(d) & 0x1FFF) == 0x1000) return exact(x, y);
-  return InRange(r);
-}
-
+// The rare cases below are kept inline behind an unlikely branch: a call
+// would make the compiler keep a chain's values in memory across it, a
+// store and a load every operation.
+//
+// Sums of Reals are mostly exact in double, and half of those of nearby
+// magnitudes land half-way, too often for a branch: so a sum is rounded
+// with ties to even, right whenever it is exact. Inexact sums go the rare
+// way, where TwoSum's error (exact in double) settles those half-way.
 inline Rounded FinishSum(double x, double y) {
   const double d = x + y;
-  const double r = RoundTo40Bits(d);
-  if (Undecided(d)) [[unlikely]] {
-    return DecideSum(d, r, x, y);
+  const double r = RoundTo40BitsEven(d);
+  if (OutOfRange(d) || SumInexact(d, x, y)) [[unlikely]] {
+    if (!HalfWay(d)) return InRange(r);
+    const double y_part = d - x;
+    const double error = (x - (d - y_part)) + (y - y_part);
+    return InRange(RoundHalfWay(d, error));
   }
   return {Real{r}, false};
 }
 
+// Products and quotients are rarely half-way: the exact integer arithmetic
+// decides those, and off a midpoint the rounding `r` is right and only the
+// range remains: below it +0, above it an overflow.
+[[gnu::always_inline]] inline Rounded Decide(double d, double r,
+                                             Rounded (*exact)(Real, Real),
+                                             Real x, Real y) {
+  if (HalfWay(d)) return exact(x, y);
+  return InRange(r);
+}
+
 inline Rounded Finish(double d, Rounded (*exact)(Real, Real), Real x, Real y) {
   const double r = RoundTo40Bits(d);
-  if (Undecided(d)) [[unlikely]] {
+  if (OutOfRange(d) || HalfWay(d)) [[unlikely]] {
     return Decide(d, r, exact, x, y);
   }
   return {Real{r}, false};
@@ -327,11 +385,17 @@ inline Rounded Quotient(Real x, Real y) {
                                x, y);
 }
 
-// x * 2, which the objective asks for: exact in double and a Real again
-// unless it lies above the range, so there is nothing to round.
+// x * 2, which the objective asks for: exact, and a Real again unless it
+// lies above the range, so there is nothing to round. Away from zero and the
+// top of the range it is one more in the exponent field, a one-cycle
+// integer addition where a multiplication would take several.
 inline Rounded Doubling(Real x) {
-  const double d = x.value * 2;
-  return {Real{d}, std::fabs(d) > kLargestReal.value};
+  const double d = real_internal::WithExponentIncreased(x.value);
+  if (real_internal::OutOfRange(d)) [[unlikely]] {
+    const double twice = x.value * 2;
+    return {Real{twice}, std::fabs(twice) > kLargestReal.value};
+  }
+  return {Real{d}, false};
 }
 
 inline Real operator+(Real x, Real y) {

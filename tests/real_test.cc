@@ -57,6 +57,10 @@ const HandCase kHandCases[] = {
     {"tie, kept odd, rounds up", Op::kAdd, 1 + P(-39), P(-40), 1 + P(-38)},
     {"just above a tie rounds up", Op::kAdd, 1, P(-40) + P(-79), 1 + P(-39)},
     {"just below a tie rounds down", Op::kAdd, 1, P(-40) - P(-80), 1},
+    // Inexact sums whose double lies half-way, the larger operand second.
+    {"above a tie, operands swapped", Op::kAdd, P(-40) + P(-60), 1, 1 + P(-39)},
+    {"below a tie, operands swapped", Op::kSubtract, -(P(-41) + P(-61)), -1,
+     1 - P(-40)},
     {"carry into the exponent", Op::kAdd, 2 - P(-39), P(-40), 2},
     {"sticky far below the guard", Op::kSubtract, 1, P(-100), 1},
     {"tie below one goes to even", Op::kSubtract, 1, P(-41), 1},
