@@ -410,6 +410,14 @@ inline Real operator*(Real x, Real y) {
 inline Real operator/(Real x, Real y) {
   return real_internal::Checked(Quotient(x, y));
 }
+// k + 1 for a whole number k >= 0, as the search counts: the double sum is
+// exact below 2^53 (and rounds to k above it, as the Real sum does), so
+// rounding it with ties to even gives the Real sum, and it never leaves the
+// range.
+inline Real Incremented(Real k) {
+  return Real{real_internal::RoundTo40BitsEven(k.value + 1)};
+}
+
 inline Real Doubled(Real x) { return real_internal::Checked(Doubling(x)); }
 
 constexpr bool operator<(Real x, Real y) { return x.value < y.value; }

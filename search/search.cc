@@ -1,9 +1,10 @@
 #include "search/search.h"
 
+#include "common/real_pair.h"
+
 namespace halving {
 namespace {
 
-constexpr Real kOne = FromDouble(1.0);
 constexpr Real kTwo = FromDouble(2.0);
 constexpr Real kFour = FromDouble(4.0);
 constexpr Real kQuarter = FromDouble(0.25);
@@ -15,6 +16,23 @@ constexpr Real kQuarter = FromDouble(0.25);
   const Real u = kFour - t;
   const Real v = Doubled(u);  // u * 2
   return v * x;
+}
+
+// f at both points, one after the other: where a step overflowed in the
+// pair below, this stops the run where evaluating them in order does.
+[[noreturn, gnu::cold, gnu::noinline]] void EvaluateInOrder(RealPair x) {
+  Evaluate(x.First());
+  Evaluate(x.Second());
+  StopWithError(kErrorOverflow);  // not reached: one of them overflows
+}
+
+// The same at two points at once: each lane is what Evaluate gives.
+[[gnu::always_inline]] inline RealPair EvaluatePair(RealPair x) {
+  const auto stop = [x] { EvaluateInOrder(x); };
+  const RealPair t = Product(x, x, stop);
+  const RealPair u = Difference(RealPair::Of(kFour, kFour), t, stop);
+  const RealPair v = Doubling(u, stop);
+  return Product(v, x, stop);
 }
 
 }  // namespace
@@ -34,10 +52,18 @@ SearchResult SearchMinimum(Real a, Real b, Real epsilon) {
     // L/4 is exact but for an underflow, as is L * 1/4, which is the same
     // value rounded the same way and far cheaper than a division.
     const Real quarter = length * kQuarter;
-    const Real x1 = quarter + a;
-    const Real x2 = b - quarter;
-    const Real f1 = Evaluate(x1);
-    const Real f2 = Evaluate(x2);
+    // x1 = quarter + a and x2 = b - quarter side by side, then f at both.
+    // Where a step overflows, the work is redone one operation after the
+    // other, in order, which stops the run where it must.
+    const RealPair x =
+        Sum(RealPair::Of(quarter, b), RealPair::Of(a, -quarter), [=] {
+          (void)(quarter + a);
+          (void)(b - quarter);
+          StopWithError(kErrorOverflow);
+        });
+    const Real x1 = x.First(), x2 = x.Second();
+    const RealPair f = EvaluatePair(x);
+    const Real f1 = f.First(), f2 = f.Second();
     if (!fm_known) {
       fm = Evaluate(xm);
       fm_known = true;
@@ -58,7 +84,7 @@ SearchResult SearchMinimum(Real a, Real b, Real epsilon) {
     // Once an iteration changes nothing, every later one would repeat it:
     // the interval cannot shrink any further in Real arithmetic.
     if (a == old_a && b == old_b && xm == old_xm) break;
-    k = k + kOne;
+    k = Incremented(k);  // k + 1
   }
   return SearchResult{xm, fm_known ? fm : Evaluate(xm), k};
 }

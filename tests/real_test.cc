@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
+#include "common/real_pair.h"
 #include "tests/real_generator.h"
 #include "tests/rounded_matcher.h"
 
@@ -152,6 +154,74 @@ TEST(RealTest, DoublingIsTheProductByTwo) {
     EXPECT_TRUE(
         SameRounded(real_internal::ExactProduct(R(x), two), Doubling(R(x))))
         << x;
+  }
+}
+
+TEST(RealTest, IncrementedIsTheSumWithOne) {
+  std::vector<double> counts = {0,         1,     2,         129,   P(40) - 2,
+                                P(40) - 1, P(40), P(41) - 2, P(41), P(52),
+                                P(53),     P(60), kMax};
+  std::mt19937_64 random(13);
+  for (int i = 0; i < 10000; ++i) {
+    counts.push_back(std::ldexp(static_cast<double>(random() >> 24),
+                                static_cast<int>(random() % 40)));
+  }
+  for (double k : counts) {
+    EXPECT_TRUE(SameRounded(Sum(R(k), R(1)), {Incremented(R(k)), false})) << k;
+  }
+}
+
+// Each lane of a pair operation against the Real operation, bit for bit;
+// an overflow in either lane must call `stop` (here, only noted).
+TEST(RealPairTest, EachLaneIsTheRealOperation) {
+  const struct {
+    const char* name;
+    RealPair (*pair)(RealPair, RealPair, bool*);
+    Rounded (*real)(Real, Real);
+  } operations[] = {
+      {"sum",
+       [](RealPair x, RealPair y, bool* stopped) {
+         return Sum(x, y, [=] { *stopped = true; });
+       },
+       Sum},
+      {"difference",
+       [](RealPair x, RealPair y, bool* stopped) {
+         return Difference(x, y, [=] { *stopped = true; });
+       },
+       Difference},
+      {"product",
+       [](RealPair x, RealPair y, bool* stopped) {
+         return Product(x, y, [=] { *stopped = true; });
+       },
+       Product},
+      {"doubling",
+       [](RealPair x, RealPair, bool* stopped) {
+         return Doubling(x, [=] { *stopped = true; });
+       },
+       [](Real x, Real) { return Doubling(x); }},
+  };
+  for (const auto& op : operations) {
+    RealGenerator operands(21);
+    int stops = 0;
+    for (int i = 0; i < 200000; ++i) {
+      const Real x1 = operands.Next(), x2 = operands.Next();
+      const Real y1 = i % 2 == 0 ? operands.Next() : operands.Near(x1);
+      const Real y2 = i % 3 == 0 ? operands.Next() : operands.Near(x2);
+      const Rounded first = op.real(x1, y1), second = op.real(x2, y2);
+      bool stopped = false;
+      const RealPair result =
+          op.pair(RealPair::Of(x1, x2), RealPair::Of(y1, y2), &stopped);
+      ASSERT_EQ(stopped, first.overflow || second.overflow)
+          << op.name << " of " << ToDouble(x1) << ", " << ToDouble(y1)
+          << " and " << ToDouble(x2) << ", " << ToDouble(y2);
+      stops += stopped;
+      if (stopped) continue;
+      ASSERT_EQ(result.First(), first.value)
+          << op.name << " of " << ToDouble(x1) << " and " << ToDouble(y1);
+      ASSERT_EQ(result.Second(), second.value)
+          << op.name << " of " << ToDouble(x2) << " and " << ToDouble(y2);
+    }
+    EXPECT_GT(stops, 100) << op.name;
   }
 }
 

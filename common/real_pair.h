@@ -1,0 +1,184 @@
+#pragma once
+
+#include "common/real.h"
+
+namespace halving {
+
+// Two Reals side by side, for two independent calculations at once (the
+// search evaluates its two quarter points together). With SSE2 both lanes
+// share one vector register and each operation works on both; wherever
+// either lane needs the rare way (half-way, inexact sum, the range), both
+// are worked out by the Real operations themselves, so that every lane is
+// bit for bit what a Real gives. Where a lane overflows, the operations call
+// `stop`, which must end the run: the caller redoes its work one lane after
+// the other, so that the run stops where it would have.
+
+#if defined(__SSE2__)
+
+struct RealPair {
+  __m128d value;  // first in the low lane
+
+  static RealPair Of(Real first, Real second) {
+    return {_mm_unpacklo_pd(real_internal::VectorOf(first.value),
+                            real_internal::VectorOf(second.value))};
+  }
+  Real First() const { return Real{_mm_cvtsd_f64(value)}; }
+  Real Second() const {
+    return Real{_mm_cvtsd_f64(_mm_unpackhi_pd(value, value))};
+  }
+};
+
+#else
+
+struct RealPair {
+  Real first, second;
+
+  static RealPair Of(Real first, Real second) { return {first, second}; }
+  Real First() const { return first; }
+  Real Second() const { return second; }
+};
+
+#endif
+
+namespace real_internal {
+
+template <typename Stop>
+RealPair PairOf(Rounded first, Rounded second, Stop stop) {
+  if (first.overflow || second.overflow) stop();
+  return RealPair::Of(first.value, second.value);
+}
+
+#if defined(__SSE2__)
+
+// Per lane, in the low 32 bits, the top of the magnitude (as
+// TopOfMagnitude) offset by 2^31: SSE2 compares only signed 32-bit words,
+// so both sides of a comparison are offset.
+constexpr std::uint32_t kTopBias = std::uint32_t{1} << 31;
+inline __m128i PairTops(__m128i bits) {
+  return _mm_add_epi32(_mm_srli_epi64(bits, 31),
+                       _mm_set1_epi32(static_cast<int>(kTopBias)));
+}
+// All ones where `tops` lies below the top of `limit`'s magnitude.
+template <double kLimit>
+inline __m128i PairBelow(__m128i tops) {
+  constexpr std::uint32_t kTop = TopOfMagnitude(kLimit) ^ kTopBias;
+  return _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int>(kTop)), tops);
+}
+
+// Per lane, all ones in the low 32 bits where the double lies within the
+// range of Reals and off its edges, as OutOfRange tells.
+inline __m128i PairInRange(__m128i bits) {
+  constexpr std::uint32_t kLow = TopOfMagnitude(kSmallestReal.value);
+  constexpr std::uint32_t kHigh = TopOfMagnitude(kLargestReal.value);
+  const __m128i offset =
+      _mm_add_epi32(_mm_srli_epi64(bits, 31),
+                    _mm_set1_epi32(static_cast<int>(kTopBias - kLow)));
+  return _mm_cmpgt_epi32(
+      _mm_set1_epi32(static_cast<int>((kHigh - kLow) ^ kTopBias)), offset);
+}
+
+// Per lane, all ones in the low 32 bits where the low 13 bits are those of a
+// midpoint.
+inline __m128i PairHalfWay(__m128i bits) {
+  const __m128i low = _mm_and_si128(_mm_add_epi32(bits, _mm_set1_epi32(0x1000)),
+                                    _mm_set1_epi32(0x1FFF));
+  return _mm_cmpeq_epi32(low, _mm_setzero_si128());
+}
+
+// Whether both lanes' low 32 bits of `mask` are set.
+inline bool BothLanes(__m128i mask) {
+  return (_mm_movemask_ps(_mm_castsi128_ps(mask)) & 0b0101) == 0b0101;
+}
+
+inline __m128i Bits(__m128d d) { return _mm_castpd_si128(d); }
+inline __m128d Double(__m128i bits) { return _mm_castsi128_pd(bits); }
+
+#endif
+
+}  // namespace real_internal
+
+template <typename Stop>
+[[gnu::always_inline]] inline RealPair Sum(RealPair x, RealPair y, Stop stop) {
+  using namespace real_internal;
+#if defined(__SSE2__)
+  const __m128d d = _mm_add_pd(x.value, y.value);
+  const __m128i bits = Bits(d);
+  const __m128i up = _mm_and_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x1000)),
+                                   _mm_set1_epi64x(~std::int64_t{0x1FFF}));
+  const __m128i down_bit =
+      _mm_or_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x0FFF)),
+                   _mm_set1_epi64x(~std::int64_t{0x2000}));
+  const __m128i exact =
+      Bits(_mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(d, x.value), y.value),
+                      _mm_cmpeq_pd(_mm_sub_pd(d, y.value), x.value)));
+  // Off a midpoint the rounding is right, exact or not.
+  const __m128i decided = _mm_andnot_si128(
+      _mm_andnot_si128(exact, PairHalfWay(bits)), PairInRange(bits));
+  if (!BothLanes(decided)) [[unlikely]] {
+    return PairOf(halving::Sum(x.First(), y.First()),
+                  halving::Sum(x.Second(), y.Second()), stop);
+  }
+  return {Double(_mm_and_si128(up, down_bit))};
+#else
+  return PairOf(halving::Sum(x.first, y.first),
+                halving::Sum(x.second, y.second), stop);
+#endif
+}
+
+// x - y, as Difference does it: x plus the negated y.
+template <typename Stop>
+[[gnu::always_inline]] inline RealPair Difference(RealPair x, RealPair y,
+                                                  Stop stop) {
+#if defined(__SSE2__)
+  return Sum(x, RealPair{_mm_xor_pd(y.value, _mm_set1_pd(-0.0))}, stop);
+#else
+  return real_internal::PairOf(halving::Difference(x.first, y.first),
+                               halving::Difference(x.second, y.second), stop);
+#endif
+}
+
+template <typename Stop>
+[[gnu::always_inline]] inline RealPair Product(RealPair x, RealPair y,
+                                               Stop stop) {
+  using namespace real_internal;
+#if defined(__SSE2__)
+  const __m128d d = _mm_mul_pd(x.value, y.value);
+  const __m128i bits = Bits(d);
+  const __m128i rounded =
+      _mm_and_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x1000)),
+                    _mm_set1_epi64x(~std::int64_t{0x1FFF}));
+  // Off a midpoint, the rounded value tells the range: from 2^127 up it
+  // overflows, below the smallest Real it is +0 (as is a zero product).
+  const __m128i tops = PairTops(rounded);
+  const __m128i decided =
+      _mm_andnot_si128(PairHalfWay(bits), PairBelow<0x1p127>(tops));
+  if (!BothLanes(decided)) [[unlikely]] {
+    return PairOf(halving::Product(x.First(), y.First()),
+                  halving::Product(x.Second(), y.Second()), stop);
+  }
+  const __m128i below = PairBelow<kSmallestReal.value>(tops);
+  return {Double(_mm_andnot_si128(
+      _mm_shuffle_epi32(below, _MM_SHUFFLE(2, 2, 0, 0)), rounded))};
+#else
+  return PairOf(halving::Product(x.first, y.first),
+                halving::Product(x.second, y.second), stop);
+#endif
+}
+
+template <typename Stop>
+[[gnu::always_inline]] inline RealPair Doubling(RealPair x, Stop stop) {
+  using namespace real_internal;
+#if defined(__SSE2__)
+  const __m128i bits =
+      _mm_add_epi64(Bits(x.value), _mm_set1_epi64x(std::int64_t{1} << 52));
+  if (!BothLanes(PairInRange(bits))) [[unlikely]] {
+    return PairOf(halving::Doubling(x.First()), halving::Doubling(x.Second()),
+                  stop);
+  }
+  return {Double(bits)};
+#else
+  return PairOf(halving::Doubling(x.first), halving::Doubling(x.second), stop);
+#endif
+}
+
+}  // namespace halving
