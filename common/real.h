@@ -224,13 +224,18 @@ constexpr Rounded ExactQuotient(Real real_x, Real real_y) {
 // the vector registers that hold the double, as a round trip through
 // general registers would double the cost.
 #if defined(__SSE2__)
-// The register that holds `d`, as a vector, and seen as integers.
-// _mm_set_sd would spend an instruction on clearing the upper half, on the
-// critical path of every operation; nothing here depends on that half.
+// The register that holds `d`, as a vector, and seen as integers. Nothing
+// here depends on its upper half, but GCC would spend an instruction on
+// clearing it for _mm_set_sd, on the critical path of every operation;
+// clang leaves out what nothing reads (and rejects the empty asm).
 inline __m128d VectorOf(double d) {
+#if defined(__clang__)
+  return _mm_set_sd(d);
+#else
   __m128d v;
   asm("" : "=x"(v) : "0"(d));
   return v;
+#endif
 }
 inline __m128i BitsOf(double d) { return _mm_castpd_si128(VectorOf(d)); }
 inline double Cleared(__m128i bits) {
@@ -301,10 +306,11 @@ inline double RoundHalfWay(double d, double error) {
                                ~std::uint64_t{0x1FFF});
 }
 
+// Zero over zero, a NaN, counts as too large, as every quotient by zero.
 inline Rounded InRange(double r) {
   const double magnitude = std::fabs(r);
   if (magnitude < kSmallestReal.value) return {Real{}, false};
-  if (magnitude > kLargestReal.value) return {Real{}, true};
+  if (!(magnitude <= kLargestReal.value)) return {Real{}, true};
   return {Real{r}, false};
 }
 

@@ -58,11 +58,11 @@ inline __m128i PairTops(__m128i bits) {
   return _mm_add_epi32(_mm_srli_epi64(bits, 31),
                        _mm_set1_epi32(static_cast<int>(kTopBias)));
 }
-// All ones where `tops` lies below the top of `limit`'s magnitude.
-template <double kLimit>
+// All ones where `tops` lies below the top of magnitude `kTop`.
+template <std::uint32_t kTop>
 inline __m128i PairBelow(__m128i tops) {
-  constexpr std::uint32_t kTop = TopOfMagnitude(kLimit) ^ kTopBias;
-  return _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int>(kTop)), tops);
+  return _mm_cmpgt_epi32(_mm_set1_epi32(static_cast<int>(kTop ^ kTopBias)),
+                         tops);
 }
 
 // Per lane, all ones in the low 32 bits where the double lies within the
@@ -150,13 +150,13 @@ template <typename Stop>
   // Off a midpoint, the rounded value tells the range: from 2^127 up it
   // overflows, below the smallest Real it is +0 (as is a zero product).
   const __m128i tops = PairTops(rounded);
-  const __m128i decided =
-      _mm_andnot_si128(PairHalfWay(bits), PairBelow<0x1p127>(tops));
+  const __m128i decided = _mm_andnot_si128(
+      PairHalfWay(bits), PairBelow<TopOfMagnitude(0x1p127)>(tops));
   if (!BothLanes(decided)) [[unlikely]] {
     return PairOf(halving::Product(x.First(), y.First()),
                   halving::Product(x.Second(), y.Second()), stop);
   }
-  const __m128i below = PairBelow<kSmallestReal.value>(tops);
+  const __m128i below = PairBelow<TopOfMagnitude(kSmallestReal.value)>(tops);
   return {Double(_mm_andnot_si128(
       _mm_shuffle_epi32(below, _MM_SHUFFLE(2, 2, 0, 0)), rounded))};
 #else

@@ -84,6 +84,7 @@ const HandCase kHandCases[] = {
     {"twice the largest", Op::kMultiply, kMax, 2, NAN},
     {"largest over a half", Op::kDivide, kMax, 0.5, NAN},
     {"quotient by zero", Op::kDivide, 1, 0, NAN},
+    {"zero over zero", Op::kDivide, 0, 0, NAN},
     {"rounding up to the smallest keeps it", Op::kMultiply, kMin*(1 + P(-39)),
      1 - P(-39), kMin},
     {"half the smallest becomes zero", Op::kMultiply, kMin, 0.5, 0},

@@ -403,7 +403,7 @@ def ending_signal(shell, pid):
         try:
             with open("/proc/%d/stat" % pid) as f:
                 fields = f.read().rsplit(")", 1)[1].split()
-        except FileNotFoundError:
+        except (FileNotFoundError, ProcessLookupError):  # reaped meanwhile
             said += shell.run("jobs")
             for name, sig in ENDED_BY.items():
                 if name in said:

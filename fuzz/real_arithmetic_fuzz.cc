@@ -1,0 +1,73 @@
+// Arbitrary bytes as the 48-bit images of four Reals: each operation's
+// hardware path is checked against the exact integer arithmetic, and each
+// lane of the pair operations against the Real operation, bit for bit.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/real.h"
+#include "common/real_pair.h"
+
+namespace halving {
+namespace {
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "check failed: %s\n", what);
+    std::abort();
+  }
+}
+
+bool Same(Rounded x, Rounded y) {
+  return x.overflow == y.overflow && (x.overflow || x.value == y.value);
+}
+
+Real RealAt(const std::uint8_t* bytes) {
+  std::uint64_t packed = 0;
+  for (int i = 0; i < 6; ++i) packed = packed << 8 | bytes[i];
+  return FromPackedBits(packed);
+}
+
+template <typename PairOp>
+void CheckPair(PairOp pair_op, Rounded first, Rounded second,
+               const char* what) {
+  bool stopped = false;
+  const RealPair result = pair_op([&] { stopped = true; });
+  Check(stopped == (first.overflow || second.overflow), what);
+  if (stopped) return;
+  Check(result.First() == first.value && result.Second() == second.value, what);
+}
+
+}  // namespace
+}  // namespace halving
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  using namespace halving;
+  using namespace halving::real_internal;
+  if (size < 24) return 0;
+  const Real x1 = RealAt(data), y1 = RealAt(data + 6);
+  const Real x2 = RealAt(data + 12), y2 = RealAt(data + 18);
+  const RealPair x = RealPair::Of(x1, x2), y = RealPair::Of(y1, y2);
+
+  Check(Same(Sum(x1, y1), ExactSum(x1, y1)), "sum");
+  Check(Same(Difference(x1, y1), ExactDifference(x1, y1)), "difference");
+  Check(Same(Product(x1, y1), ExactProduct(x1, y1)), "product");
+  Check(Same(Quotient(x1, y1), ExactQuotient(x1, y1)), "quotient");
+  Check(Same(Doubling(x1), ExactProduct(x1, FromDouble(2))), "doubling");
+  const Real whole = FromDouble(static_cast<double>(
+      PackedBits(x1) >> (PackedBits(y1) % 48)));  // a whole number
+  Check(Same({Incremented(whole), false}, Sum(whole, FromDouble(1))),
+        "increment");
+
+  CheckPair([&](auto stop) { return Sum(x, y, stop); }, Sum(x1, y1),
+            Sum(x2, y2), "pair sum");
+  CheckPair([&](auto stop) { return Difference(x, y, stop); },
+            Difference(x1, y1), Difference(x2, y2), "pair difference");
+  CheckPair([&](auto stop) { return Product(x, y, stop); }, Product(x1, y1),
+            Product(x2, y2), "pair product");
+  CheckPair([&](auto stop) { return Doubling(x, stop); }, Doubling(x1),
+            Doubling(x2), "pair doubling");
+  return 0;
+}
