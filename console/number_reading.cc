@@ -111,6 +111,26 @@ std::optional<Rounded> OutsideTheRange(const DecimalNumber& number) {
 
 constexpr int kWordDigits = 19;  // 10^19 < 2^64
 
+// Eight characters as one word, the first in the lowest byte (one load
+// where bytes lie in that order).
+std::uint64_t EightBytes(const char* p) {
+  std::uint64_t bytes = 0;
+  for (int k = 7; k >= 0; --k) {
+    bytes = bytes << 8 | static_cast<unsigned char>(p[k]);
+  }
+  return bytes;
+}
+
+// The value of eight decimal digits, the first the most significant, in
+// three steps that each join neighbours (pairs, then fours, then the two
+// halves) with one multiplication.
+std::uint64_t EightDigits(const char* digits) {
+  std::uint64_t bytes = EightBytes(digits) - 0x3030303030303030;
+  bytes = (bytes * 10 + (bytes >> 8)) & 0x00FF00FF00FF00FF;
+  bytes = (bytes * 100 + (bytes >> 16)) & 0x0000FFFF0000FFFF;
+  return (bytes * 10000 + (bytes >> 32)) & 0xFFFFFFFF;
+}
+
 // `product`, the leading bits of a value times 2^(exponent - 127) (its top
 // bit at 127 or 126), rounded.
 Rounded RoundProduct(bool negative, int exponent,
@@ -132,8 +152,12 @@ std::optional<Rounded> ConvertWord(const DecimalNumber& number) {
   const int taken =
       number.digit_count < kWordDigits ? number.digit_count : kWordDigits;
   std::uint64_t word = 0;
-  for (int i = 0; i < taken; ++i) {
-    word = word * 10 + static_cast<std::uint64_t>(number.digits[i] - '0');
+  int next = 0;
+  for (; next + 8 <= taken; next += 8) {
+    word = word * 100000000 + EightDigits(number.digits + next);
+  }
+  for (; next < taken; ++next) {
+    word = word * 10 + static_cast<std::uint64_t>(number.digits[next] - '0');
   }
   bool cut = false;
   for (int i = taken; i < number.digit_count && !cut; ++i) {
