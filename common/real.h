@@ -218,16 +218,17 @@ constexpr Rounded ExactQuotient(Real real_x, Real real_y) {
       significand);
 }
 
-// The hardware's double result `d`, rounded from 53 bits to 40 on its bit
+// The hardware's double result, rounded from 53 bits to 40 on its bit
 // pattern, where adding half a unit carries into the exponent where it
-// must: to nearest with ties away from zero, or with ties to even. Done in
-// the vector registers that hold the double, as a round trip through
-// general registers would double the cost.
+// must: to nearest with ties away from zero, or with ties to even (the
+// even way keeps bit 13 only where the value less a hair would carry into
+// it too). Done in the vector registers that hold the double, on every
+// lane, as a round trip through general registers would double the cost.
 #if defined(__SSE2__)
-// The register that holds `d`, as a vector, and seen as integers. Nothing
-// here depends on its upper half, but GCC would spend an instruction on
-// clearing it for _mm_set_sd, on the critical path of every operation;
-// clang leaves out what nothing reads (and rejects the empty asm).
+// The register that holds `d`, as a vector. Nothing here depends on its
+// upper half, but GCC would spend an instruction on clearing it for
+// _mm_set_sd, on the critical path of every operation; clang leaves out
+// what nothing reads (and rejects the empty asm).
 inline __m128d VectorOf(double d) {
 #if defined(__clang__)
   return _mm_set_sd(d);
@@ -237,32 +238,36 @@ inline __m128d VectorOf(double d) {
   return v;
 #endif
 }
-inline __m128i BitsOf(double d) { return _mm_castpd_si128(VectorOf(d)); }
-inline double Cleared(__m128i bits) {
-  return _mm_cvtsd_f64(_mm_castsi128_pd(
-      _mm_and_si128(bits, _mm_set1_epi64x(~std::int64_t{0x1FFF}))));
+inline __m128i Bits(__m128d d) { return _mm_castpd_si128(d); }
+inline __m128d Double(__m128i bits) { return _mm_castsi128_pd(bits); }
+inline __m128i BitsOf(double d) { return Bits(VectorOf(d)); }
+inline double LowLane(__m128i bits) { return _mm_cvtsd_f64(Double(bits)); }
+
+inline __m128i RoundedHalfAway(__m128i bits) {
+  return _mm_and_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x1000)),
+                       _mm_set1_epi64x(~std::int64_t{0x1FFF}));
 }
-inline double RoundTo40Bits(double d) {
-  return Cleared(_mm_add_epi64(BitsOf(d), _mm_set1_epi64x(0x1000)));
-}
-inline double RoundTo40BitsEven(double d) {
-  const __m128i bits = BitsOf(d);
-  const __m128i up = _mm_and_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x1000)),
-                                   _mm_set1_epi64x(~std::int64_t{0x1FFF}));
-  const __m128i down_bit =
+inline __m128i RoundedEven(__m128i bits) {
+  const __m128i keep_bit_13 =
       _mm_or_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x0FFF)),
                    _mm_set1_epi64x(~std::int64_t{0x2000}));
-  return _mm_cvtsd_f64(_mm_castsi128_pd(_mm_and_si128(up, down_bit)));
+  return _mm_and_si128(RoundedHalfAway(bits), keep_bit_13);
+}
+// Twice the value, for a normal double: one more in the exponent field.
+inline __m128i ExponentIncreased(__m128i bits) {
+  return _mm_add_epi64(bits, _mm_set1_epi64x(std::int64_t{1} << 52));
+}
+
+inline double RoundTo40Bits(double d) {
+  return LowLane(RoundedHalfAway(BitsOf(d)));
+}
+inline double RoundTo40BitsEven(double d) {
+  return LowLane(RoundedEven(BitsOf(d)));
 }
 inline double WithExponentIncreased(double d) {
-  return _mm_cvtsd_f64(_mm_castsi128_pd(
-      _mm_add_epi64(BitsOf(d), _mm_set1_epi64x(std::int64_t{1} << 52))));
+  return LowLane(ExponentIncreased(BitsOf(d)));
 }
 #else
-inline double WithExponentIncreased(double d) {
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) +
-                               (std::uint64_t{1} << 52));
-}
 inline double RoundTo40Bits(double d) {
   return std::bit_cast<double>((std::bit_cast<std::uint64_t>(d) + 0x1000) &
                                ~std::uint64_t{0x1FFF});
@@ -271,6 +276,10 @@ inline double RoundTo40BitsEven(double d) {
   const auto bits = std::bit_cast<std::uint64_t>(d);
   return std::bit_cast<double>(((bits + 0x1000) & ~std::uint64_t{0x1FFF}) &
                                ((bits + 0x0FFF) | ~std::uint64_t{0x2000}));
+}
+inline double WithExponentIncreased(double d) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) +
+                               (std::uint64_t{1} << 52));
 }
 #endif
 

@@ -90,9 +90,6 @@ inline bool BothLanes(__m128i mask) {
   return (_mm_movemask_ps(_mm_castsi128_ps(mask)) & 0b0101) == 0b0101;
 }
 
-inline __m128i Bits(__m128d d) { return _mm_castpd_si128(d); }
-inline __m128d Double(__m128i bits) { return _mm_castsi128_pd(bits); }
-
 #endif
 
 }  // namespace real_internal
@@ -103,11 +100,6 @@ template <typename Stop>
 #if defined(__SSE2__)
   const __m128d d = _mm_add_pd(x.value, y.value);
   const __m128i bits = Bits(d);
-  const __m128i up = _mm_and_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x1000)),
-                                   _mm_set1_epi64x(~std::int64_t{0x1FFF}));
-  const __m128i down_bit =
-      _mm_or_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x0FFF)),
-                   _mm_set1_epi64x(~std::int64_t{0x2000}));
   const __m128i exact =
       Bits(_mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(d, x.value), y.value),
                       _mm_cmpeq_pd(_mm_sub_pd(d, y.value), x.value)));
@@ -118,7 +110,7 @@ template <typename Stop>
     return PairOf(halving::Sum(x.First(), y.First()),
                   halving::Sum(x.Second(), y.Second()), stop);
   }
-  return {Double(_mm_and_si128(up, down_bit))};
+  return {Double(RoundedEven(bits))};
 #else
   return PairOf(halving::Sum(x.first, y.first),
                 halving::Sum(x.second, y.second), stop);
@@ -144,9 +136,7 @@ template <typename Stop>
 #if defined(__SSE2__)
   const __m128d d = _mm_mul_pd(x.value, y.value);
   const __m128i bits = Bits(d);
-  const __m128i rounded =
-      _mm_and_si128(_mm_add_epi64(bits, _mm_set1_epi64x(0x1000)),
-                    _mm_set1_epi64x(~std::int64_t{0x1FFF}));
+  const __m128i rounded = RoundedHalfAway(bits);
   // Off a midpoint, the rounded value tells the range: from 2^127 up it
   // overflows, below the smallest Real it is +0 (as is a zero product).
   const __m128i tops = PairTops(rounded);
@@ -169,8 +159,7 @@ template <typename Stop>
 [[gnu::always_inline]] inline RealPair Doubling(RealPair x, Stop stop) {
   using namespace real_internal;
 #if defined(__SSE2__)
-  const __m128i bits =
-      _mm_add_epi64(Bits(x.value), _mm_set1_epi64x(std::int64_t{1} << 52));
+  const __m128i bits = ExponentIncreased(Bits(x.value));
   if (!BothLanes(PairInRange(bits))) [[unlikely]] {
     return PairOf(halving::Doubling(x.First()), halving::Doubling(x.Second()),
                   stop);

@@ -3,22 +3,15 @@
 // character moves right, backspace moves left, a line break starts a new
 // line) always shows exactly the line being typed.
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "console/keys.h"
 #include "console/line_editor.h"
+#include "fuzz/check.h"
 
 namespace {
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-  }
-}
 
 // One screen line; UTF-8 characters take one column each.
 struct Screen {

@@ -4,42 +4,26 @@
 // The first eight bytes, taken as a Real, also go through the 17-character
 // form and back, which must land within half a unit of the eleventh digit.
 
-#ifdef HAVE_MPFR
-#include <mpfr.h>
-#endif
-
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "console/number_reading.h"
 #include "console/number_writing.h"
+#include "fuzz/check.h"
+
+#ifdef HAVE_MPFR
+#include "tests/oracle.h"
+#endif
 
 namespace halving {
 namespace {
 
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-  }
-}
-
 #ifdef HAVE_MPFR
-struct Mpfr {
-  Mpfr() {
-    mpfr_set_emin(-127);
-    mpfr_set_emax(127);
-    mpfr_init2(value, 40);
-  }
-  mpfr_t value;
-};
-
 // The token in MPFR's syntax, from the lexer's parts: digits, then the
 // decimal exponent. Only valid tokens get here.
 std::string OracleText(const DecimalNumber& number) {
@@ -109,16 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       Check(!ParseReal(token).has_value(), "too large is malformed");
     }
 #ifdef HAVE_MPFR
-    static Mpfr oracle;
-    mpfr_clear_flags();
-    mpfr_set_str(oracle.value, OracleText(*number).c_str(), 10, MPFR_RNDN);
-    Check(rounded.overflow == (mpfr_overflow_p() != 0),
-          "overflow as the oracle");
-    if (!rounded.overflow) {
-      const double expected =
-          mpfr_underflow_p() != 0 ? 0.0 : mpfr_get_d(oracle.value, MPFR_RNDN);
-      Check(ToDouble(rounded.value) == expected, "value as the oracle");
-    }
+    static Oracle oracle;
+    const Rounded expected = oracle.Read(OracleText(*number));
+    Check(rounded.overflow == expected.overflow, "overflow as the oracle");
+    Check(rounded.overflow || rounded.value == expected.value,
+          "value as the oracle");
 #endif
   }
 

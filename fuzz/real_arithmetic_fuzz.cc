@@ -2,22 +2,15 @@
 // hardware path is checked against the exact integer arithmetic, and each
 // lane of the pair operations against the Real operation, bit for bit.
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 #include "common/real.h"
 #include "common/real_pair.h"
+#include "fuzz/check.h"
 
 namespace halving {
 namespace {
-
-void Check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-  }
-}
 
 bool Same(Rounded x, Rounded y) {
   return x.overflow == y.overflow && (x.overflow || x.value == y.value);
