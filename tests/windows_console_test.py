@@ -13,8 +13,6 @@ import unittest
 PROGRAM = sys.argv[1:]
 del sys.argv[1:]
 
-SOCKET = "interval-halving-test-%d" % os.getpid()
-
 # Runs the program and writes its status to a file. Ctrl-C at the terminal
 # reaches the whole foreground group: the wrapper outlives it.
 WRAPPER = r"""
@@ -27,23 +25,33 @@ signal.pause()
 """
 
 
-def tmux(*args):
-    return subprocess.run(["tmux", "-L", SOCKET] + list(args), check=True,
-                          capture_output=True, text=True).stdout
-
-
 class Console:
     """The program in a tmux window; its status is written to a file."""
 
     def __init__(self):
         self.folder = tempfile.TemporaryDirectory()
+        # A tmux server of its own for every console: a server just told to
+        # end may still answer on its socket, and a new session would fail.
+        self.socket = os.path.join(self.folder.name, "tmux")
         self.status_file = os.path.join(self.folder.name, "status")
-        tmux("new-session", "-d", "-x", "100", "-y", "30", sys.executable, "-c",
-             WRAPPER, self.status_file, *PROGRAM)
-        self.wait_for("Enter a")
+        try:
+            self.tmux("new-session", "-d", "-x", "100", "-y", "30",
+                      sys.executable, "-c", WRAPPER, self.status_file, *PROGRAM)
+            self.wait_for("Enter a")
+        except BaseException:
+            self.close()
+            raise
+
+    def tmux(self, *args):
+        done = subprocess.run(["tmux", "-S", self.socket] + list(args),
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            raise AssertionError("tmux %s: %s" % (args[0], done.stderr.strip()))
+        return done.stdout
 
     def screen(self):
-        return [line.rstrip() for line in tmux("capture-pane", "-p").split("\n")]
+        screen = self.tmux("capture-pane", "-p")
+        return [line.rstrip() for line in screen.split("\n")]
 
     def shown(self):
         """The screen's lines down to the last that is not empty."""
@@ -64,11 +72,11 @@ class Console:
     def keys(self, *keys):
         """Keys as tmux names them, one at a time."""
         for key in keys:
-            tmux("send-keys", key)
+            self.tmux("send-keys", key)
             time.sleep(0.05)
 
     def text(self, text):
-        tmux("send-keys", "-l", "--", text)
+        self.tmux("send-keys", "-l", "--", text)
         time.sleep(0.05)
 
     def status(self, timeout=10):
@@ -84,7 +92,8 @@ class Console:
                              % "\n".join(self.screen()))
 
     def close(self):
-        subprocess.run(["tmux", "-L", SOCKET, "kill-server"], capture_output=True)
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"],
+                       capture_output=True)
         self.folder.cleanup()
 
 
