@@ -34,22 +34,54 @@ std::string_view FindToken(std::string_view line) {
 
 namespace {
 
-// Digits from [first, last) as significant digits of `number`: leading
-// zeros dropped, at most 64 kept (a token holds no more).
-void TakeDigits(DecimalNumber& number, const char* first, const char* last) {
-  if (number.digit_count == 0) {
-    while (first != last && *first == '0') ++first;
+// Eight characters as one word, the first in the lowest byte: one load
+// where bytes lie in that order.
+std::uint64_t EightBytes(const char* p) {
+  std::uint64_t bytes = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bytes, p, sizeof bytes);
+  } else {
+    for (int k = 7; k >= 0; --k) {
+      bytes = bytes << 8 | static_cast<unsigned char>(p[k]);
+    }
   }
-  const auto room =
-      static_cast<std::size_t>(kMaxTokenLength - number.digit_count);
-  const auto count = static_cast<std::size_t>(last - first);
-  const std::size_t kept = count < room ? count : room;
-  if (kept > 0) std::memcpy(number.digits + number.digit_count, first, kept);
-  number.digit_count += static_cast<int>(kept);
+  return bytes;
 }
 
-const char* SkipDigits(const char* p, const char* end) {
-  while (p != end && IsDigit(*p)) ++p;
+// How many of the eight characters in `bytes` (the first in the lowest
+// byte) lead with digits. A byte is a digit when its high half is 3 and
+// stays 3 with 6 added; a carry out of a byte only reaches the bytes after
+// it, and only from a byte that is no digit.
+int LeadingDigitCount(std::uint64_t bytes) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0;
+  constexpr std::uint64_t kThrees = 0x3030303030303030;
+  const std::uint64_t other =
+      ((bytes & kHigh) ^ kThrees) |
+      (((bytes + 0x0606060606060606) & kHigh) ^ kThrees);
+  return other == 0 ? 8 : std::countr_zero(other) / 8;
+}
+
+// The run of digits at `p` taken as significant digits of `number`, in
+// the same pass that finds its end: leading zeros dropped, at most 64 kept
+// (a token holds no more). Returns the end of the run.
+const char* TakeDigits(DecimalNumber& number, const char* p, const char* end) {
+  if (number.digit_count == 0) {
+    while (p != end && *p == '0') ++p;
+  }
+  int count = number.digit_count;
+  // Eight characters at a time while eight are left in the token and in
+  // `digits`: all eight are copied, and as many counted as lead with digits.
+  while (end - p >= 8 && count <= kMaxTokenLength - 8) {
+    const int leading = LeadingDigitCount(EightBytes(p));
+    std::memcpy(number.digits + count, p, 8);
+    count += leading;
+    p += leading;
+    if (leading < 8) break;
+  }
+  for (; p != end && IsDigit(*p); ++p) {
+    if (count < kMaxTokenLength) number.digits[count++] = *p;
+  }
+  number.digit_count = count;
   return p;
 }
 
@@ -61,15 +93,13 @@ std::optional<DecimalNumber> LexNumber(std::string_view token) {
   const char* const end = p + token.size();
   if (p != end && (*p == '+' || *p == '-')) number.negative = *p++ == '-';
   const char* const whole = p;
-  p = SkipDigits(p, end);
-  TakeDigits(number, whole, p);
+  p = TakeDigits(number, p, end);
   const bool has_whole = p != whole;
   bool point = false;
   if (p != end && *p == '.') {
     point = true;
     const char* const fraction = ++p;
-    p = SkipDigits(p, end);
-    TakeDigits(number, fraction, p);
+    p = TakeDigits(number, p, end);
     // Each fraction digit is a tenth of the one before.
     number.exponent -= static_cast<int>(p - fraction);
   }
@@ -110,16 +140,6 @@ std::optional<Rounded> OutsideTheRange(const DecimalNumber& number) {
 }
 
 constexpr int kWordDigits = 19;  // 10^19 < 2^64
-
-// Eight characters as one word, the first in the lowest byte (one load
-// where bytes lie in that order).
-std::uint64_t EightBytes(const char* p) {
-  std::uint64_t bytes = 0;
-  for (int k = 7; k >= 0; --k) {
-    bytes = bytes << 8 | static_cast<unsigned char>(p[k]);
-  }
-  return bytes;
-}
 
 // The value of eight decimal digits, the first the most significant, in
 // three steps that each join neighbours (pairs, then fours, then the two

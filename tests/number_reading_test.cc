@@ -106,6 +106,43 @@ TEST(ParseRealTest, MalformedForms) {
   }
 }
 
+// Runs of digits of every length up to the longest token, so that each
+// place where a run can end within eight characters read at once is met:
+// the significant digits are the run's own, leading zeros dropped, and a
+// character just outside '0'..'9' right after a run makes a malformed token.
+TEST(LexNumberTest, DigitRunsOfEveryLength) {
+  std::mt19937_64 random(11);
+  const auto digit_run = [&](int length) {
+    std::string run;
+    for (int i = 0; i < length; ++i) {
+      run += static_cast<char>('0' + random() % 10);
+    }
+    return run;
+  };
+  for (int whole = 0; whole <= 62; ++whole) {
+    for (int fraction = 0; whole + 1 + fraction <= kMaxTokenLength;
+         ++fraction) {
+      const std::string a = digit_run(whole), b = digit_run(fraction);
+      const std::string token = a + "." + b;
+      const std::optional<DecimalNumber> number = LexNumber(token);
+      ASSERT_TRUE(number.has_value()) << token;
+      std::string significant = a + b;
+      significant.erase(0, significant.find_first_not_of('0'));
+      EXPECT_EQ(std::string(number->digits,
+                            static_cast<std::size_t>(number->digit_count)),
+                significant)
+          << token;
+      EXPECT_EQ(number->exponent, -fraction) << token;
+      if (token.size() < kMaxTokenLength) {
+        for (const char after : {'/', ':', '\x80', '\xB5'}) {
+          EXPECT_FALSE(LexNumber(a + after + b).has_value()) << token;
+          EXPECT_FALSE(LexNumber(token + after).has_value()) << token;
+        }
+      }
+    }
+  }
+}
+
 // The 64-bit path against the exact big-integer one, on tokens of every
 // length and exponent, and on the exact decimal forms of midpoints between
 // adjacent Reals (from the C library's exact printing of doubles) with
