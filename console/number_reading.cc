@@ -164,9 +164,9 @@ Rounded RoundProduct(bool negative, int exponent,
 }
 
 // The first 19 significant digits times a 64-bit power of ten: the exact
-// value lies between two products, from the digits and the power as they
-// are to one more unit of each where they were cut. Where both round alike,
-// so does every value between; otherwise nothing.
+// value lies a little above that product where digits or the power were
+// cut. All of it rounds alike unless the midpoint between two Reals above
+// the product lies that near; then nothing.
 std::optional<Rounded> ConvertWord(const DecimalNumber& number) {
   using real_internal::UnsignedWide;
   const int taken =
@@ -191,24 +191,26 @@ std::optional<Rounded> ConvertWord(const DecimalNumber& number) {
   const int shift = std::countl_zero(word);
   const std::uint64_t low_word = word << shift;
   const std::uint64_t word_slack = cut ? std::uint64_t{1} << shift : 0;
-  if (low_word > ~word_slack || ten.significand > ~ten.slack) {
-    return std::nullopt;
-  }
   // word * 10^power = product * 2^(ten.exponent - 63 - shift), the product
   // below 2^128 with its top bit at 127 or 126.
   const int exponent = kExponentBias + 64 + ten.exponent - shift;
-  const Rounded low =
-      RoundProduct(number.negative, exponent,
-                   static_cast<UnsignedWide>(low_word) * ten.significand);
-  if (word_slack == 0 && ten.slack == 0) return low;  // exact
-  const Rounded high =
-      RoundProduct(number.negative, exponent,
-                   static_cast<UnsignedWide>(low_word + word_slack) *
-                       (ten.significand + ten.slack));
-  if (low.overflow != high.overflow || low.value != high.value) {
+  const UnsignedWide product =
+      static_cast<UnsignedWide>(low_word) * ten.significand;
+  const Rounded rounded = RoundProduct(number.negative, exponent, product);
+  if (word_slack == 0 && ten.slack == 0) return rounded;  // exact
+  // The exact value is (low_word + a) * (ten.significand + b) with a below
+  // word_slack and b at most ten.slack: above the product by less than
+  // `units` times 2^64. With the top bit at 127, the kept bits end at 88 and
+  // the midpoint above lies where the 24 bits below them reach 2^23.
+  const int leading_zero = static_cast<int>(product >> 127 == 0);
+  const std::uint64_t units = (word_slack + ten.slack + 1) << leading_zero;
+  const std::uint64_t below_kept =
+      static_cast<std::uint64_t>((product << leading_zero) >> 64) & 0xFFFFFF;
+  constexpr std::uint64_t kMidpoint = 0x800000;
+  if (below_kept <= kMidpoint && below_kept + units >= kMidpoint) {
     return std::nullopt;
   }
-  return low;
+  return rounded;
 }
 
 }  // namespace
