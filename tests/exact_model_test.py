@@ -120,7 +120,7 @@ def expected_output(a, b, epsilon):
 def run(a, b, epsilon):
     result = subprocess.run(PROGRAM, input=("%s\n%s\n%s\n" % (a, b, epsilon)).encode(),
                             capture_output=True, timeout=10)
-    return result.stdout.decode(), result.returncode
+    return result.stdout.decode(), result.returncode, result.stderr.decode()
 
 
 def decimal(random_source, low, high, places):
@@ -134,19 +134,19 @@ class WholeRunsAgainstTheModel(unittest.TestCase):
 
     def check(self, a, b, epsilon):
         expected, status = expected_output(a, b, epsilon)
-        output, code = run(a, b, epsilon)
-        self.assertEqual(code, status, (a, b, epsilon))
+        output, code, errors = run(a, b, epsilon)
+        self.assertEqual(code, status, (a, b, epsilon, errors))
         if status == 0:
             self.assertEqual(output, expected, (a, b, epsilon))
 
     def test_known_runs(self):
         # Runs whose objective rounds at every step: rounding once at the end
         # gives -1.1547012329E+00 for the first.
-        output, code = run("-1", "-1.3", "0")
+        output, code, _ = run("-1", "-1.3", "0")
         self.assertEqual(output.split("\n")[3], "Optimum point= -1.1547000885E+00")
         self.assertEqual(code, 0)
         # Stopped by the no-progress exit after 129 iterations.
-        output, code = run("0", "2", "0")
+        output, code, _ = run("0", "2", "0")
         self.assertEqual(output.split("\n")[5], "Iteration steps=  1.2900000000E+02")
         for a, b, epsilon in [("-1", "-1.3", "0"), ("0", "2", "0"), ("-2", "0", "0"),
                               ("1E-30", "3E-30", "0"), ("-1E12", "1E12", "-1"),
