@@ -11,6 +11,7 @@
 #endif
 
 #include "common/stop.h"
+#include "common/unsigned_wide.h"
 
 namespace halving {
 
@@ -112,9 +113,8 @@ constexpr Rounded RoundAndPack(bool negative, int exponent,
 
 namespace real_internal {
 
-// 128-bit integers, a compiler extension: products and quotients of
-// significands need them.
-__extension__ typedef unsigned __int128 UnsignedWide;
+// Products and quotients of significands need 128-bit integers.
+using halving::UnsignedWide;
 
 constexpr Real Checked(Rounded rounded) {
   if (rounded.overflow) [[unlikely]] {
