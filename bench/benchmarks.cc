@@ -1,12 +1,21 @@
 // Real against hardware double (and MPFR at 40 bits where it is there),
-// and number reading and writing against the C library, ending in a table
-// of ratios. Made so that nothing is measured that the program would not
-// do:
-//  - operands come from tables of random values filled at run time, so the
+// and number reading and writing against the C and C++ libraries (strtod
+// and snprintf, and the faster std::from_chars and std::to_chars), ending
+// in a table of ratios. Made so that nothing is measured that the program
+// would not do:
+//  - operands come from tables of random Reals filled at run time, so the
 //    compiler folds nothing and branches see varied data;
-//  - each arithmetic benchmark has a throughput variant (independent
-//    operations over the tables) and a latency variant (each result feeds
-//    the next operation, as in the search);
+//  - each arithmetic benchmark runs on two kinds of tables: "near", values
+//    in [0.5, 2) (sums of those are exact in double, the easy case), and
+//    "mixed", exponents over 2^-30 to 2^30 and both signs (most sums
+//    inexact in double);
+//  - each has a throughput variant (independent operations over the
+//    tables) and a latency variant (each result feeds the next operation,
+//    as in the search). The compiler vectorises the double throughput loops
+//    (two operations an instruction), not the Real ones, whose every
+//    operation has a branch: their ratios include that;
+//  - reading runs on four token mixes: short (1 to 4 digits, as typed),
+//    11 and 17 significant digits, and 64 characters;
 //  - every contender does the same work on the same values;
 //  - the ratios come from medians when repetitions are asked for
 //    (--benchmark_repetitions=N, also with
@@ -18,6 +27,8 @@
 #include <mpfr.h>
 #endif
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,20 +79,43 @@ std::vector<double> Table(double (*make)(std::size_t)) {
   return table;
 }
 
-// Operands of the chains: each step applies y[i] and then z[i], which
-// undoes it nearly, so that values stay near 1 for ever.
+// A Real of either sign, its exponent uniform over [-30, 30).
+double MixedReal() {
+  const int exponent = static_cast<int>(random_source() % 60) - 30;
+  const double magnitude = std::ldexp(Uniform(1, 2), exponent);
+  return ToDouble(FromDouble(random_source() % 2 ? -magnitude : magnitude));
+}
+
+// Operands of the chains: each step applies y[i] and then z[i]. The
+// throughput variants work on y[i] and z[i + 1], so that each pair is as
+// far apart as any two values of the table.
 struct Chain {
   std::vector<double> y, z;
 };
 
-Chain AdditiveChain() {
-  Chain chain{Table([](std::size_t) { return RandomReal(0.5, 2); }), {}};
-  for (double y : chain.y) chain.z.push_back(-y);
+// Near: z[i] undoes y[i] at once, so that values stay near 1 for ever.
+// Mixed: z[i] undoes y[j] for a j at random, each j once, so that a pass
+// ends where it began (but for rounding), its values of any magnitude on
+// the way there.
+Chain AdditiveChain(bool mixed) {
+  if (!mixed) {
+    Chain chain{Table([](std::size_t) { return RandomReal(0.5, 2); }), {}};
+    for (double y : chain.y) chain.z.push_back(-y);
+    return chain;
+  }
+  Chain chain{Table([](std::size_t) { return MixedReal(); }), {}};
+  chain.z = chain.y;
+  std::shuffle(chain.z.begin(), chain.z.end(), random_source);
+  for (double& z : chain.z) z = -z;
   return chain;
 }
 
-Chain MultiplicativeChain() {
-  Chain chain{Table([](std::size_t) { return RandomReal(0.5, 2); }), {}};
+// The product of y[i] and z[i] is nearly 1 (a random permutation would let
+// the exponent wander out of the range).
+Chain MultiplicativeChain(bool mixed) {
+  Chain chain{mixed ? Table([](std::size_t) { return MixedReal(); })
+                    : Table([](std::size_t) { return RandomReal(0.5, 2); }),
+              {}};
   for (double y : chain.y) chain.z.push_back(ToDouble(FromDouble(1 / y)));
   return chain;
 }
@@ -141,7 +175,7 @@ void Throughput(benchmark::State& state, const Chain& chain) {
   std::vector<Number> y, z, out(kTable);
   for (std::size_t i = 0; i < kTable; ++i) {
     y.push_back(As<Number>(chain.y[i]));
-    z.push_back(As<Number>(chain.z[i] * 1.5));
+    z.push_back(As<Number>(chain.z[(i + 1) % kTable]));
   }
   for (auto _ : state) {
     for (std::size_t i = 0; i < kTable; ++i) out[i] = Op::Apply(y[i], z[i]);
@@ -265,26 +299,56 @@ void SearchDouble(benchmark::State& state) {
   }
 }
 
-// --- Reading and writing numbers, against the C library.
+// --- Reading and writing numbers, against the C and C++ libraries.
 
-const std::vector<std::string>& Tokens() {
-  static const std::vector<std::string> tokens = [] {
-    std::vector<std::string> made;
-    for (std::size_t i = 0; i < kTable; ++i) {
-      char text[40];
-      const int digits = 1 + static_cast<int>(random_source() % 17);
-      std::snprintf(
-          text, sizeof text, "%.*E", digits - 1,
-          (random_source() % 2 ? -1 : 1) * std::pow(10.0, Uniform(-20, 20)));
-      made.emplace_back(text);
+enum class Mix { kShort, kEleven, kSeventeen, kLong };
+
+const char* const kMixNames[] = {"short", "11_digits", "17_digits",
+                                 "64_characters"};
+
+double RandomSign() { return random_source() % 2 ? -1 : 1; }
+
+// One token of a mix: short ones as typed (1 to 4 significant digits, from
+// 10^-3 to 10^3, %g's own choice of form), 11 and 17 significant digits in
+// E notation, and 64 characters of fixed notation (the first 17 or so
+// digits from the value, the rest its exact binary expansion or zeros).
+std::string MakeToken(Mix mix) {
+  char text[128];
+  switch (mix) {
+    case Mix::kShort:
+      std::snprintf(text, sizeof text, "%.*g",
+                    1 + static_cast<int>(random_source() % 4),
+                    RandomSign() * std::pow(10.0, Uniform(-3, 3)));
+      break;
+    case Mix::kEleven:
+    case Mix::kSeventeen:
+      std::snprintf(text, sizeof text, "%.*E", mix == Mix::kEleven ? 10 : 16,
+                    RandomSign() * std::pow(10.0, Uniform(-20, 20)));
+      break;
+    case Mix::kLong:
+      std::snprintf(text, sizeof text, "%.80f",
+                    RandomSign() * std::pow(10.0, Uniform(-5, 5)));
+      text[kMaxTokenLength] = '\0';
+      break;
+  }
+  return text;
+}
+
+const std::vector<std::string>& Tokens(Mix mix) {
+  static const std::vector<std::string>* const tables = [] {
+    static std::vector<std::string> made[4];
+    for (int m = 0; m < 4; ++m) {
+      for (std::size_t i = 0; i < kTable; ++i) {
+        made[m].push_back(MakeToken(static_cast<Mix>(m)));
+      }
     }
     return made;
   }();
-  return tokens;
+  return tables[static_cast<int>(mix)];
 }
 
-void ReadReal(benchmark::State& state) {
-  const std::vector<std::string>& tokens = Tokens();
+void ReadReal(benchmark::State& state, Mix mix) {
+  const std::vector<std::string>& tokens = Tokens(mix);
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(ParseReal(tokens[i]));
@@ -292,8 +356,8 @@ void ReadReal(benchmark::State& state) {
   }
 }
 
-void ReadStrtod(benchmark::State& state) {
-  const std::vector<std::string>& tokens = Tokens();
+void ReadStrtod(benchmark::State& state, Mix mix) {
+  const std::vector<std::string>& tokens = Tokens(mix);
   std::size_t i = 0;
   for (auto _ : state) {
     char* end;
@@ -303,9 +367,23 @@ void ReadStrtod(benchmark::State& state) {
   }
 }
 
+void ReadFromChars(benchmark::State& state, Mix mix) {
+  const std::vector<std::string>& tokens = Tokens(mix);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double value;
+    const std::string& token = tokens[i];
+    const std::from_chars_result result =
+        std::from_chars(token.data(), token.data() + token.size(), value);
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(result.ptr);
+    i = (i + 1) % kTable;
+  }
+}
+
 const std::vector<double>& Written() {
   static const std::vector<double> values = Table([](std::size_t) {
-    return (random_source() % 2 ? -1 : 1) *
+    return RandomSign() *
            ToDouble(FromDouble(std::pow(10.0, Uniform(-30, 30))));
   });
   return values;
@@ -326,6 +404,20 @@ void FormatSnprintf(benchmark::State& state) {
   char text[32];
   for (auto _ : state) {
     std::snprintf(text, sizeof text, "%.10E", values[i]);
+    benchmark::DoNotOptimize(text);
+    i = (i + 1) % kTable;
+  }
+}
+
+// Eleven significant digits in E notation, as the program writes them.
+void FormatToChars(benchmark::State& state) {
+  const std::vector<double>& values = Written();
+  std::size_t i = 0;
+  char text[32];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text, values[i],
+                                           std::chars_format::scientific, 10)
+                                 .ptr);
     benchmark::DoNotOptimize(text);
     i = (i + 1) % kTable;
   }
@@ -371,9 +463,11 @@ void MpfrLatency(benchmark::State& state, const Chain& chain, MpfrOp op) {
 }
 
 void MpfrThroughput(benchmark::State& state, const Chain& chain, MpfrOp op) {
-  std::vector<double> scaled;
-  for (double value : chain.z) scaled.push_back(value * 1.5);
-  const std::vector<Mpfr> y = MpfrTable(chain.y), z = MpfrTable(scaled);
+  std::vector<double> next;
+  for (std::size_t i = 0; i < kTable; ++i) {
+    next.push_back(chain.z[(i + 1) % kTable]);
+  }
+  const std::vector<Mpfr> y = MpfrTable(chain.y), z = MpfrTable(next);
   std::vector<Mpfr> out(kTable);
   for (auto _ : state) {
     for (std::size_t i = 0; i < kTable; ++i) {
@@ -476,8 +570,8 @@ void SearchMpfr(benchmark::State& state) {
   }
 }
 
-void ReadMpfr(benchmark::State& state) {
-  const std::vector<std::string>& tokens = Tokens();
+void ReadMpfr(benchmark::State& state, Mix mix) {
+  const std::vector<std::string>& tokens = Tokens(mix);
   Mpfr value;
   std::size_t i = 0;
   for (auto _ : state) {
@@ -525,39 +619,50 @@ void FormatMpfr(benchmark::State& state) {
 // --- The summary.
 
 struct Row {
-  const char* work;
-  const char* real;
-  const char* hardware;  // double, or the C library
-  const char* mpfr;
+  std::string work;
+  std::string real;
+  std::string peer;  // double, or the C or C++ library
+  std::string mpfr;
 };
 
-const Row kRows[] = {
-    {"add, latency", "Add_Real/latency", "Add_double/latency",
-     "Add_MPFR/latency"},
-    {"add, throughput", "Add_Real/throughput", "Add_double/throughput",
-     "Add_MPFR/throughput"},
-    {"subtract, latency", "Subtract_Real/latency", "Subtract_double/latency",
-     "Subtract_MPFR/latency"},
-    {"subtract, throughput", "Subtract_Real/throughput",
-     "Subtract_double/throughput", "Subtract_MPFR/throughput"},
-    {"multiply, latency", "Multiply_Real/latency", "Multiply_double/latency",
-     "Multiply_MPFR/latency"},
-    {"multiply, throughput", "Multiply_Real/throughput",
-     "Multiply_double/throughput", "Multiply_MPFR/throughput"},
-    {"divide, latency", "Divide_Real/latency", "Divide_double/latency",
-     "Divide_MPFR/latency"},
-    {"divide, throughput", "Divide_Real/throughput", "Divide_double/throughput",
-     "Divide_MPFR/throughput"},
-    {"objective, latency", "Objective_Real/latency", "Objective_double/latency",
-     "Objective_MPFR/latency"},
-    {"objective, throughput", "Objective_Real/throughput",
-     "Objective_double/throughput", "Objective_MPFR/throughput"},
-    {"search", "SearchMinimum_Real", "SearchMinimum_double",
-     "SearchMinimum_MPFR"},
-    {"reading (vs strtod)", "Read_Real", "Read_strtod", "Read_MPFR"},
-    {"17-character form (vs snprintf)", "Format_Real", "Format_snprintf",
-     "Format_MPFR"},
-};
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
+  const char* const operations[][2] = {{"add", "Add"},
+                                       {"subtract", "Subtract"},
+                                       {"multiply", "Multiply"},
+                                       {"divide", "Divide"}};
+  for (const auto& [work, name] : operations) {
+    for (const char* kind : {"latency", "throughput"}) {
+      for (const char* operands : {"near", "mixed"}) {
+        const std::string suffix = std::string("/") + kind + "/" + operands;
+        rows.push_back({std::string(work) + ", " + kind + ", " + operands,
+                        name + std::string("_Real") + suffix,
+                        name + std::string("_double") + suffix,
+                        name + std::string("_MPFR") + suffix});
+      }
+    }
+  }
+  rows.push_back({"objective, latency", "Objective_Real/latency",
+                  "Objective_double/latency", "Objective_MPFR/latency"});
+  rows.push_back({"objective, throughput", "Objective_Real/throughput",
+                  "Objective_double/throughput", "Objective_MPFR/throughput"});
+  rows.push_back({"search", "SearchMinimum_Real", "SearchMinimum_double",
+                  "SearchMinimum_MPFR"});
+  for (const char* mix : kMixNames) {
+    for (const char* peer : {"strtod", "from_chars"}) {
+      rows.push_back({std::string("read ") + mix + " (vs " + peer + ")",
+                      std::string("Read_Real/") + mix,
+                      std::string("Read_") + peer + "/" + mix,
+                      std::string("Read_MPFR/") + mix});
+    }
+  }
+  for (const char* peer : {"snprintf", "to_chars"}) {
+    rows.push_back({std::string("write 17-character form (vs ") + peer + ")",
+                    "Format_Real", std::string("Format_") + peer,
+                    "Format_MPFR"});
+  }
+  return rows;
+}
 
 // Keeps each benchmark's time per iteration: the median of its
 // repetitions where there are any, else its one run.
@@ -577,17 +682,20 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintSummary() const {
-    std::printf("\n%-32s %14s %12s\n", "work", "Real / double", "MPFR / Real");
-    for (const Row& row : kRows) {
-      const double real = Time(row.real), hardware = Time(row.hardware),
+    std::printf("\n%-44s %12s %12s\n", "work", "Real / peer", "MPFR / Real");
+    for (const Row& row : Rows()) {
+      const double real = Time(row.real), peer = Time(row.peer),
                    mpfr = Time(row.mpfr);
-      if (real <= 0 || hardware <= 0) continue;
-      std::printf("%-32s %13.2fx", row.work, real / hardware);
+      if (real <= 0 || peer <= 0) continue;
+      std::printf("%-44s %11.2fx", row.work.c_str(), real / peer);
       if (mpfr > 0) {
         std::printf(" %11.2fx", mpfr / real);
       }
       std::printf("\n");
     }
+    std::printf(
+        "(the peer is double, or the library function named; the double\n"
+        "throughput loops are vectorised, the Real ones are not)\n");
   }
 
  private:
@@ -606,23 +714,29 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   using namespace halving;
-  static const Chain additive = AdditiveChain();
-  static const Chain multiplicative = MultiplicativeChain();
-  const auto both = [](const char* name, const Chain& chain, auto real_op) {
+  static const Chain additive[] = {AdditiveChain(false), AdditiveChain(true)};
+  static const Chain multiplicative[] = {MultiplicativeChain(false),
+                                         MultiplicativeChain(true)};
+  const char* const operands[] = {"near", "mixed"};
+  const auto both = [&](const char* name, const Chain* chains, auto real_op) {
     using Op = decltype(real_op);
-    const std::string base = name;
-    benchmark::RegisterBenchmark(
-        (base + "_Real/latency").c_str(),
-        [&chain](benchmark::State& s) { Latency<Real, Op>(s, chain); });
-    benchmark::RegisterBenchmark(
-        (base + "_double/latency").c_str(),
-        [&chain](benchmark::State& s) { Latency<double, Op>(s, chain); });
-    benchmark::RegisterBenchmark(
-        (base + "_Real/throughput").c_str(),
-        [&chain](benchmark::State& s) { Throughput<Real, Op>(s, chain); });
-    benchmark::RegisterBenchmark(
-        (base + "_double/throughput").c_str(),
-        [&chain](benchmark::State& s) { Throughput<double, Op>(s, chain); });
+    for (int k = 0; k < 2; ++k) {
+      const Chain& chain = chains[k];
+      const std::string suffix = std::string("/") + operands[k];
+      const std::string base = name;
+      benchmark::RegisterBenchmark(
+          (base + "_Real/latency" + suffix).c_str(),
+          [&chain](benchmark::State& s) { Latency<Real, Op>(s, chain); });
+      benchmark::RegisterBenchmark(
+          (base + "_double/latency" + suffix).c_str(),
+          [&chain](benchmark::State& s) { Latency<double, Op>(s, chain); });
+      benchmark::RegisterBenchmark(
+          (base + "_Real/throughput" + suffix).c_str(),
+          [&chain](benchmark::State& s) { Throughput<Real, Op>(s, chain); });
+      benchmark::RegisterBenchmark(
+          (base + "_double/throughput" + suffix).c_str(),
+          [&chain](benchmark::State& s) { Throughput<double, Op>(s, chain); });
+    }
   };
   both("Add", additive, RealAdd{});
   both("Subtract", additive, RealSubtract{});
@@ -638,35 +752,47 @@ int main(int argc, char** argv) {
                                ObjectiveThroughput<double>);
   benchmark::RegisterBenchmark("SearchMinimum_Real", SearchReal);
   benchmark::RegisterBenchmark("SearchMinimum_double", SearchDouble);
-  benchmark::RegisterBenchmark("Read_Real", ReadReal);
-  benchmark::RegisterBenchmark("Read_strtod", ReadStrtod);
+  for (int m = 0; m < 4; ++m) {
+    const Mix mix = static_cast<Mix>(m);
+    const std::string suffix = std::string("/") + kMixNames[m];
+    benchmark::RegisterBenchmark(("Read_Real" + suffix).c_str(), ReadReal, mix);
+    benchmark::RegisterBenchmark(("Read_strtod" + suffix).c_str(), ReadStrtod,
+                                 mix);
+    benchmark::RegisterBenchmark(("Read_from_chars" + suffix).c_str(),
+                                 ReadFromChars, mix);
+#ifdef HAVE_MPFR
+    benchmark::RegisterBenchmark(("Read_MPFR" + suffix).c_str(), ReadMpfr, mix);
+#endif
+  }
   benchmark::RegisterBenchmark("Format_Real", FormatReal);
   benchmark::RegisterBenchmark("Format_snprintf", FormatSnprintf);
+  benchmark::RegisterBenchmark("Format_to_chars", FormatToChars);
 #ifdef HAVE_MPFR
   const struct {
     const char* name;
-    const Chain* chain;
+    const Chain* chains;
     MpfrOp op;
-  } mpfr_ops[] = {{"Add", &additive, mpfr_add},
-                  {"Subtract", &additive, mpfr_sub},
-                  {"Multiply", &multiplicative, mpfr_mul},
-                  {"Divide", &multiplicative, mpfr_div}};
+  } mpfr_ops[] = {{"Add", additive, mpfr_add},
+                  {"Subtract", additive, mpfr_sub},
+                  {"Multiply", multiplicative, mpfr_mul},
+                  {"Divide", multiplicative, mpfr_div}};
   for (const auto& m : mpfr_ops) {
-    const std::string base = m.name;
-    const Chain* chain = m.chain;
-    const MpfrOp op = m.op;
-    benchmark::RegisterBenchmark(
-        (base + "_MPFR/latency").c_str(),
-        [chain, op](benchmark::State& s) { MpfrLatency(s, *chain, op); });
-    benchmark::RegisterBenchmark(
-        (base + "_MPFR/throughput").c_str(),
-        [chain, op](benchmark::State& s) { MpfrThroughput(s, *chain, op); });
+    for (int k = 0; k < 2; ++k) {
+      const std::string base = m.name, suffix = std::string("/") + operands[k];
+      const Chain* chain = &m.chains[k];
+      const MpfrOp op = m.op;
+      benchmark::RegisterBenchmark(
+          (base + "_MPFR/latency" + suffix).c_str(),
+          [chain, op](benchmark::State& s) { MpfrLatency(s, *chain, op); });
+      benchmark::RegisterBenchmark(
+          (base + "_MPFR/throughput" + suffix).c_str(),
+          [chain, op](benchmark::State& s) { MpfrThroughput(s, *chain, op); });
+    }
   }
   benchmark::RegisterBenchmark("Objective_MPFR/latency", ObjectiveLatencyMpfr);
   benchmark::RegisterBenchmark("Objective_MPFR/throughput",
                                ObjectiveThroughputMpfr);
   benchmark::RegisterBenchmark("SearchMinimum_MPFR", SearchMpfr);
-  benchmark::RegisterBenchmark("Read_MPFR", ReadMpfr);
   benchmark::RegisterBenchmark("Format_MPFR", FormatMpfr);
 #endif
   benchmark::Initialize(&argc, argv);

@@ -2,8 +2,10 @@
 # Counts the instructions of whole piped runs with callgrind, against a
 # plain C program doing the same (fgets and strtod, printf "%17.10E"),
 # both linked statically and run with an empty environment (the C
-# library's start-up grows with the environment); and the instructions of
-# one search iteration, from a run of 129 iterations against one of none.
+# library's start-up grows with the environment); the instructions of one
+# search iteration, from a run of 129 iterations against one of none; and
+# those of one blank byte, from three lines of 65536 spaces before the
+# canonical run against that run alone.
 # Usage: bench/startup.sh [path to interval-halving]
 set -euo pipefail
 program=${1:-build/release/interval-halving}
@@ -40,3 +42,8 @@ many=$(count "$program" '0\n2\n0\n')
 none=$(count "$program" '0\n2\n3\n')
 printf '%-28s %14.0f\n' "one search iteration" \
   "$(echo "($many - $none) / 129" | bc -l)"
+blanks=$(printf '%65536s' '')
+canonical=$(count "$program" '-2\n0\n0.001\n')
+blank_lines=$(count "$program" "$blanks\n$blanks\n$blanks\n-2\n0\n0.001\n")
+printf '%-28s %14.2f\n' "one blank byte" \
+  "$(echo "($blank_lines - $canonical) / (3 * 65536)" | bc -l)"

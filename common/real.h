@@ -438,30 +438,50 @@ inline Rounded InRange(double r) {
 // Whether the double sum `d` of x and y is inexact. An exact sum gives each
 // operand back: d - x is y and d - y is x. Of an inexact one, d minus the
 // operand of the larger exponent is exact (as in Fast2Sum) and so differs
-// from the other operand. Both tests at once, in one vector operation.
-inline bool SumInexact(double d, double x, double y) {
+// from the other operand. Both tests at once, in one vector operation: the
+// lanes that differ as the low two bits.
+inline unsigned SumInexactLanes(double d, double x, double y) {
 #if defined(__SSE2__)
   const __m128d xy = _mm_unpacklo_pd(VectorOf(x), VectorOf(y));
-  const __m128d yx = _mm_shuffle_pd(xy, xy, 1);
-  const __m128d dd = _mm_unpacklo_pd(VectorOf(d), VectorOf(d));
-  return _mm_movemask_pd(_mm_cmpneq_pd(_mm_sub_pd(dd, xy), yx)) != 0;
+  const __m128d yx =
+      Double(_mm_shuffle_epi32(Bits(xy), _MM_SHUFFLE(1, 0, 3, 2)));
+  const __m128d dd =
+      Double(_mm_shuffle_epi32(BitsOf(d), _MM_SHUFFLE(1, 0, 1, 0)));
+  return static_cast<unsigned>(
+      _mm_movemask_pd(_mm_cmpneq_pd(_mm_sub_pd(dd, xy), yx)));
 #else
-  return d - x != y || d - y != x;
+  return (d - x != y ? 1u : 0u) | (d - y != x ? 2u : 0u);
 #endif
+}
+
+// Whether `d`, the double sum of x and y, may lie half-way between two
+// Reals and be inexact, so that only the exact error can say which way it
+// rounds. Half-way sums are common among operands of nearby magnitude and
+// inexact ones among operands far apart, so neither alone may decide a
+// branch: one comparison of the inexact lanes (0 to 3) with the low bits,
+// which are 0 on a midpoint and at least 4 elsewhere, decides both. (Bits 0
+// and 1 are left out of the test, so that the few sums just above a
+// midpoint take the rare way too.)
+inline bool HalfWayInexact(double d, double x, double y) {
+  const std::uint32_t low =
+      (static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d)) + 0x1000) &
+      0x1FFC;
+  return SumInexactLanes(d, x, y) > low;
 }
 
 // The rare cases below are kept inline behind an unlikely branch: a call
 // would make the compiler keep a chain's values in memory across it, a
 // store and a load every operation.
 //
-// Sums of Reals are mostly exact in double, and half of those of nearby
-// magnitudes land half-way, too often for a branch: so a sum is rounded
-// with ties to even, right whenever it is exact. Inexact sums go the rare
-// way, where TwoSum's error (exact in double) settles those half-way.
+// A sum is rounded with ties to even: right wherever the double sum is
+// exact, and wherever it lies off a midpoint, exact or not (rounding to 53
+// bits never crosses a midpoint, which is a double itself). So the rare way
+// is only for inexact sums on a midpoint, where TwoSum's error (exact in
+// double) settles the side, and for the edges of the range.
 inline Rounded FinishSum(double x, double y) {
   const double d = x + y;
   const double r = RoundTo40BitsEven(d);
-  if (OutOfRange(d) || SumInexact(d, x, y)) [[unlikely]] {
+  if (OutOfRange(d) || HalfWayInexact(d, x, y)) [[unlikely]] {
     if (!HalfWay(d)) return InRange(r);
     const double y_part = d - x;
     const double error = (x - (d - y_part)) + (y - y_part);

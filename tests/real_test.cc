@@ -145,6 +145,29 @@ TEST(RealTest, HardwarePathAgreesWithExactArithmetic) {
 }
 #endif
 
+// Sums off a midpoint are rounded from their double whether exact or not;
+// on one, an inexact sum needs its error. Millions of pairs against the
+// exact integer arithmetic, a third of them inexact on a midpoint.
+TEST(RealTest, SumsAgreeWithExactArithmeticOnAndOffMidpoints) {
+  RealGenerator operands(14);
+  int half_way_inexact = 0;
+  for (int i = 0; i < 3000000; ++i) {
+    const Real x = operands.Next();
+    const Real y = i % 3 == 0   ? operands.Next()
+                   : i % 3 == 1 ? operands.Near(x)
+                                : operands.HalfWayPartner(x);
+    if (i % 3 == 2 && !(x == y)) {
+      const auto bits = std::bit_cast<std::uint64_t>(x.value + y.value);
+      half_way_inexact += (bits & 0x1FFF) == 0x1000;
+    }
+    ASSERT_TRUE(SameRounded(real_internal::ExactSum(x, y), Sum(x, y)))
+        << ToDouble(x) << " + " << ToDouble(y);
+    ASSERT_TRUE(SameRounded(real_internal::ExactSum(y, x), Sum(y, x)))
+        << ToDouble(y) << " + " << ToDouble(x);
+  }
+  EXPECT_GT(half_way_inexact, 500000);
+}
+
 TEST(RealTest, DoublingIsTheProductByTwo) {
   const Real two = R(2);
   RealGenerator operands(12);
