@@ -361,7 +361,7 @@ class ClosedStandardStreams(unittest.TestCase):
                 ("</dev/null >&-", 74, "", error)]:
             with self.subTest(redirections=redirections):
                 done = subprocess.run(
-                    ["sh", "-c", 'exec "$0" ' + redirections, PROGRAM],
+                    ["sh", "-c", "exec %s %s" % (PROGRAM, redirections)],
                     capture_output=True, text=True, timeout=5,
                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
                 self.assertEqual((done.returncode, done.stderr), (status, err))
@@ -374,13 +374,13 @@ class TypeAhead(unittest.TestCase):
 
     def run_then_read(self, keys_at_the_end, status, line_read):
         child = pexpect.spawn(
-            "sh", ["-c", '"$0"; echo STATUS $?; read -r line; echo "READ[$line]"',
-                   PROGRAM], timeout=5, dimensions=(24, 200))
+            "sh", ["-c", PROGRAM + '; echo STATUS $?; read -r line; echo "READ[$line]"'],
+            timeout=5, dimensions=(24, 200))
         child.expect_exact(b"Enter a \r\n")
-        for keys in keys_at_the_end[:-1]:
+        for keys in keys_at_the_end[:-1]:  # each once the program waits for it
             child.send(keys)
-            child.expect_exact(keys.split("\r")[0].encode())
-            time.sleep(0.1)
+            child.expect(rb"(Enter b |Enter Epsilon |Iteration steps= +\S+)\r\n")
+        time.sleep(0.1)
         child.send(keys_at_the_end[-1])  # one burst
         child.expect(rb"STATUS (\d+)\r\n")
         self.assertEqual(int(child.match.group(1)), status)
