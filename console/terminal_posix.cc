@@ -421,10 +421,11 @@ bool AwaitInput(int timeout_ms) {
   const nfds_t count = wake_pipe[0] >= 0 ? 2 : 1;
   for (;;) {
     if (break_signalled != 0) Break();
-    if (draw_again != 0) {
+    if (draw_again != 0) {  // a break may have come meanwhile: look again
       draw_again = 0;
       DrainWakePipe();
       if (at_terminal) DrawLineAgain();
+      continue;
     }
     const int ready = poll(fds, count, timeout_ms);
     if (ready == 0) return false;
