@@ -17,6 +17,12 @@ bool from_keyboard = false;
 LineEditor editor;
 StreamLine stream;
 
+// The last line written (a prompt or a result), and whether a line is being
+// typed below it: what a stop draws again.
+char last_line[64];
+std::size_t last_line_length = 0;
+bool editing = false;
+
 bool NextKey(Key& key) {
   if (!terminal::NextKey(key)) return false;
   if (key.kind == KeyKind::kControl && key.bytes[0] == kBreakKey) {
@@ -27,6 +33,7 @@ bool NextKey(Key& key) {
 
 bool ReadKeyboardLine(InputLine& line) {
   editor.line.length = 0;
+  editing = true;
   for (;;) {
     Key key;
     if (!NextKey(key)) return false;
@@ -36,6 +43,7 @@ bool ReadKeyboardLine(InputLine& line) {
           {step.echo, static_cast<std::size_t>(step.echo_length)});
     }
     if (step.done) {
+      editing = false;
       line = editor.line;
       return true;
     }
@@ -59,9 +67,20 @@ bool ReadStreamLine(InputLine& line) {
 
 }  // namespace
 
+// A new line, the last line written, and the answer typed so far.
+void terminal::DrawLineAgain() {
+  terminal::WriteEcho("\n");
+  terminal::WriteEcho({last_line, last_line_length});
+  if (editing) terminal::WriteEcho(editor.line.View());
+}
+
 void OpenConsole() { from_keyboard = terminal::Open(); }
 
 void WriteText(std::string_view text) {
+  if (!text.empty() && text.size() <= sizeof last_line) {
+    std::memcpy(last_line, text.data(), text.size());
+    last_line_length = text.size();
+  }
   terminal::WriteOutput(text);
   if (terminal::BreakPending()) terminal::Break();
 }

@@ -27,7 +27,7 @@ void WriteText(std::string_view text);
 
 // Reads one input line and gives its number token: the first run of
 // characters above code 32, its first 64 characters (empty for a blank
-// line). At a keyboard a line holds at most 126 characters and those beyond
+// line). At a keyboard a line holds at most 126 bytes and characters beyond
 // are refused as they are typed; from a pipe or a file a line may be of any
 // length. False at end of input.
 bool ReadToken(InputLine& token);

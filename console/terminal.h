@@ -37,6 +37,11 @@ void WriteEcho(std::string_view text);
 // Whether the break key has been pressed or signalled since the last look.
 bool BreakPending();
 
+// Given by the console, called by a keyboard's NextKey when the program
+// goes on in the foreground after a stop: draws the current line again
+// through WriteEcho, below whatever the shell wrote meanwhile.
+void DrawLineAgain();
+
 // The break: drops keys typed ahead, writes "^C" and a line break where
 // the keys are echoed, and ends the process with status 255.
 [[noreturn]] void Break();

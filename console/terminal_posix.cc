@@ -7,18 +7,29 @@
 //                           the foreground, as job-control programs do
 //   tcflush                 the break drops keys typed ahead
 //   poll                    every wait, and the short wait after Escape
-//   pipe, fcntl, write      a self-pipe: SIGINT wakes the wait at once
-//   sigaction, sigprocmask, raise
+//   pipe, fcntl, write      a self-pipe: SIGINT and continuing wake the
+//                           wait at once; fcntl (F_DUPFD_CLOEXEC) keeps the
+//                           program's own descriptors above 2, so that a
+//                           closed standard stream stays closed
+//   sigaction, sigprocmask, raise, kill
 //                           signals that end, stop or continue the process
 //                           give the terminal back or take it again
+//   syscall (rt_sigaction, rt_sigprocmask), Linux only
+//                           the two signals that the C library keeps for
+//                           itself (32 and 33) restore the terminal too
 //   isatty, fstat, ttyname, open
 //                           where input comes from and where its echo goes
-//   read, write             input and output, retried after EINTR
+//   read, write             input and output, retried after EINTR; at a
+//                           terminal one byte a read, so that keys not yet
+//                           needed stay for whoever reads after the program
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -67,6 +78,10 @@ int wake_pipe[2] = {-1, -1};
 
 volatile sig_atomic_t continued = 0;
 
+// Continued in the foreground after a stop: the shell has written its own
+// lines meanwhile, so the next wait draws the current line again.
+volatile sig_atomic_t draw_again = 0;
+
 // Signals whose default action ends the process: the terminal is given
 // back before the process ends as the signal says. SIGINT is the break.
 constexpr int kEndingSignals[] = {
@@ -110,16 +125,91 @@ void GiveBack(TerminalState next) {
   if (state == kRaw || state == kGivenBack || next == kFinal) state = next;
 }
 
+#if defined(__linux__) && defined(SIGRTMIN) &&                           \
+    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || \
+     defined(__s390x__))
+// On Linux the C library keeps the signals from 32 up to SIGRTMIN for its
+// threads: it refuses handlers for them and leaves them out of every mask it
+// sets. This program runs no threads, so nothing in the library waits for
+// them, and the system calls take them like any other signal.
+
+// A signal action in the kernel's own form on these machines.
+struct KernelAction {
+  void (*handler)(int);
+  unsigned long flags;
+  void (*restorer)();
+  unsigned long long mask;  // every signal, in the kernel's 64-bit set
+};
+using SignalMask = unsigned long long;
+constexpr SignalMask kAllSignals = ~0ULL;
+
+void HoldSignals(SignalMask& previous) {
+  syscall(SYS_rt_sigprocmask, SIG_BLOCK, &kAllSignals, &previous,
+          sizeof kAllSignals);
+}
+void ReleaseSignals(const SignalMask& previous) {
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &previous, nullptr, sizeof previous);
+}
+
+bool GetKernelAction(int signal, KernelAction& action) {
+  return syscall(SYS_rt_sigaction, signal, nullptr, &action,
+                 sizeof action.mask) == 0;
+}
+void SetKernelAction(int signal, const KernelAction& action) {
+  syscall(SYS_rt_sigaction, signal, &action, nullptr, sizeof action.mask);
+}
+
+// A handler installed through the library holds off the reserved signals
+// too while it runs.
+void HoldAllDuring(int signal) {
+  KernelAction action{};
+  if (!GetKernelAction(signal, action)) return;
+  action.mask = kAllSignals;
+  SetKernelAction(signal, action);
+}
+
+// Its action is the default again by now (SA_RESETHAND), and the signal
+// raised here is held off until the handler has returned.
+void OnReservedSignal(int signal) {
+  GiveBack(kFinal);
+  kill(getpid(), signal);
+}
+
+// Each reserved signal not ignored gets the action that the library made
+// for SIGCONT (its way back from a handler among it) with this handler.
+void HandleReservedSignals() {
+  KernelAction model{};
+  if (!GetKernelAction(SIGCONT, model)) return;
+  model.handler = OnReservedSignal;
+  model.flags |= SA_RESETHAND;
+  for (int signal = 32; signal < SIGRTMIN; ++signal) {
+    KernelAction current{};
+    if (GetKernelAction(signal, current) && current.handler != SIG_IGN) {
+      SetKernelAction(signal, model);
+    }
+  }
+}
+#else
+using SignalMask = sigset_t;
+
+void HoldSignals(SignalMask& previous) {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+}
+void ReleaseSignals(const SignalMask& previous) {
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+void HoldAllDuring(int) {}
+void HandleReservedSignals() {}
+#endif
+
 // The program's own changes of state run with every signal held off, so
 // that no handler sees one half done.
 struct SignalsBlocked {
-  sigset_t previous;
-  SignalsBlocked() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &previous);
-  }
-  ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+  SignalMask previous;
+  SignalsBlocked() { HoldSignals(previous); }
+  ~SignalsBlocked() { ReleaseSignals(previous); }
   SignalsBlocked(const SignalsBlocked&) = delete;
   SignalsBlocked& operator=(const SignalsBlocked&) = delete;
 };
@@ -145,6 +235,14 @@ void RaiseDefault(int signal) {
 
 void Handle(int signal, void (*handler)(int));
 
+// Wakes the wait at once (from a signal handler).
+void WakeUp() {
+  const char byte = 0;
+  if (write(wake_pipe[1], &byte, 1) < 0) {
+    // Full already: a wake-up is waiting.
+  }
+}
+
 void OnEndingSignal(int signal) {
   GiveBack(kFinal);
   RaiseDefault(signal);
@@ -167,17 +265,20 @@ void OnStopSignal(int signal) {
 void OnContinueSignal(int) {
   const int saved_errno = errno;
   continued = 1;
-  if (state == kRaw || state == kGivenBack) TakeRawMode();
+  if (state == kRaw || state == kGivenBack) {
+    TakeRawMode();
+    if (state == kRaw) {
+      draw_again = 1;
+      WakeUp();
+    }
+  }
   errno = saved_errno;
 }
 
 void OnBreakSignal(int) {
   const int saved_errno = errno;
   break_signalled = 1;
-  const char byte = 0;
-  if (write(wake_pipe[1], &byte, 1) < 0) {
-    // Full already: a wake-up is waiting.
-  }
+  WakeUp();
   errno = saved_errno;
 }
 
@@ -192,6 +293,7 @@ void Handle(int signal, void (*handler)(int)) {
   action.sa_handler = handler;
   sigfillset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
+  HoldAllDuring(signal);
 }
 
 // A signal ignored when the program starts stays ignored.
@@ -199,11 +301,37 @@ void HandleUnlessIgnored(int signal, void (*handler)(int)) {
   if (!Ignored(signal)) Handle(signal, handler);
 }
 
+// The program's own descriptors lie above 2: one that took the place of a
+// closed standard stream would be read as input or written as output.
+int AboveStandard(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
 void OpenWakePipe() {
-  if (pipe(wake_pipe) != 0) return;
-  for (int fd : wake_pipe) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  for (int& fd : fds) {
+    fd = AboveStandard(fd);
     fcntl(fd, F_SETFD, FD_CLOEXEC);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+  if (fds[0] >= 0 && fds[1] >= 0) {
+    wake_pipe[0] = fds[0];
+    wake_pipe[1] = fds[1];
+    return;
+  }
+  for (int fd : fds) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+// Empties the self-pipe once what woke the wait has been dealt with.
+void DrainWakePipe() {
+  char bytes[16];
+  while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
   }
 }
 
@@ -242,7 +370,10 @@ bool EnterRawMode() {
     HandleUnlessIgnored(signal, OnEndingSignal);
   }
 #endif
-  HandleUnlessIgnored(SIGTSTP, OnStopSignal);
+  HandleReservedSignals();
+  for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    HandleUnlessIgnored(signal, OnStopSignal);
+  }
   const SignalsBlocked blocked;
   state = kGivenBack;
   TakeRawMode();
@@ -261,8 +392,8 @@ int OpenEcho() {
     return kOutput;
   }
   const char* name = ttyname(kInput);
-  const int fd =
-      name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+  const int fd = AboveStandard(
+      name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1);
   return fd >= 0 ? fd : kInput;
 }
 
@@ -283,12 +414,19 @@ void WriteOrStop(int fd, std::string_view text) {
 }
 
 // Waits until input is ready or `timeout_ms` pass (-1: no limit); false on
-// the timeout. The break from outside ends the run from here.
+// the timeout. The break from outside ends the run from here, and after a
+// stop the console's line is drawn again from here.
 bool AwaitInput(int timeout_ms) {
   pollfd fds[2] = {{kInput, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
   const nfds_t count = wake_pipe[0] >= 0 ? 2 : 1;
   for (;;) {
     if (break_signalled != 0) Break();
+    if (draw_again != 0) {  // a break may have come meanwhile: look again
+      draw_again = 0;
+      DrainWakePipe();
+      if (at_terminal) DrawLineAgain();
+      continue;
+    }
     const int ready = poll(fds, count, timeout_ms);
     if (ready == 0) return false;
     if (ready < 0 && errno == EINTR) continue;
@@ -297,11 +435,14 @@ bool AwaitInput(int timeout_ms) {
 }
 
 // Fills the read-ahead once it is used up; false at the end of input (or
-// when the terminal has gone), or when `timeout_ms` passed first.
+// when the terminal has gone), or when `timeout_ms` passed first. A
+// terminal gives one byte at a time: what the program does not need stays
+// in the terminal for the shell or the next program.
 bool Refill(int timeout_ms) {
+  const std::size_t wanted = at_terminal ? 1 : sizeof input.bytes;
   while (input.position == input.length) {
     if (input.ended || !AwaitInput(timeout_ms)) return false;
-    const ssize_t n = read(kInput, input.bytes, sizeof input.bytes);
+    const ssize_t n = read(kInput, input.bytes, wanted);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) {
       input.ended = true;

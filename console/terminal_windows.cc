@@ -15,6 +15,8 @@
 //   ReadFile, WriteFile     bytes as they are: no CR added before LF, and
 //                           0x1A is a byte like any other
 //   _setmode                the C runtime's own writes stay binary too
+//   GetConsoleWindow, Sleep a short grace at the end of piped input, in
+//                           which a break from the console still wins
 //
 // The control handler runs on a thread of its own. At a wait it ends the
 // run itself; otherwise it leaves word for the next write.
@@ -33,6 +35,7 @@ namespace halving::terminal {
 namespace {
 
 constexpr DWORD kBreakChar = 0x03;  // Ctrl-C
+constexpr DWORD kBreakGraceMs = 50;
 
 HANDLE input_handle = INVALID_HANDLE_VALUE;
 HANDLE output_handle = INVALID_HANDLE_VALUE;
@@ -175,6 +178,17 @@ bool BreakKeyWaiting() {
   return false;
 }
 
+// Ctrl-C at the console also ends a pipe's writer, and the end of input
+// that follows often comes before the console event: a break that arrives
+// within a short grace still ends the run as a break.
+void AwaitLateBreak() {
+  if (!output_is_console && GetConsoleWindow() == nullptr) return;
+  EnterWait();
+  Sleep(kBreakGraceMs);
+  LeaveWait();
+  if (break_signalled != 0) Break();
+}
+
 }  // namespace
 
 bool Open() {
@@ -216,6 +230,7 @@ Bytes PendingBytes() {
     LeaveWait();
     if (!read || n == 0) {
       input.ended = true;
+      AwaitLateBreak();
     } else {
       input.position = 0;
       input.length = n;

@@ -6,6 +6,7 @@ import os
 import pty
 import re
 import signal
+import subprocess
 import sys
 import tempfile
 import termios
@@ -230,6 +231,7 @@ class DialogueAtTerminal(unittest.TestCase):
                     signal.SIGABRT, signal.SIGPIPE, signal.SIGALRM, signal.SIGUSR1,
                     signal.SIGUSR2, signal.SIGPROF, signal.SIGVTALRM, signal.SIGIO,
                     signal.SIGPWR, signal.SIGSTKFLT, signal.SIGXCPU, signal.SIGSYS,
+                    32, 33,  # the C library's own, below SIGRTMIN
                     signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX]:
             with self.subTest(signal=sig):
                 s = Session()
@@ -347,12 +349,63 @@ class DialogueAtTerminal(unittest.TestCase):
             self.fail("the program did not end when its terminal went away")
 
 
-class Shell:
-    """An interactive bash with job control at a terminal of its own."""
+class ClosedStandardStreams(unittest.TestCase):
+    """A closed standard input is input that has ended, a closed standard
+    output a write error, also when SIGINT is ignored as for a `&` job."""
 
-    def __init__(self):
+    def test_closed_streams_through_pipes(self):
+        error = "interval-halving: write error: Bad file descriptor\n"
+        for redirections, status, out, err in [
+                ("<&-", 106, "Enter a \nRuntime error 106", ""),
+                ("<&- >&-", 74, "", error),
+                ("</dev/null >&-", 74, "", error)]:
+            with self.subTest(redirections=redirections):
+                done = subprocess.run(
+                    ["sh", "-c", "exec %s %s" % (PROGRAM, redirections)],
+                    capture_output=True, text=True, timeout=5,
+                    preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
+                self.assertEqual((done.returncode, done.stderr), (status, err))
+                self.assertTrue(done.stdout.startswith(out), done.stdout)
+
+
+class TypeAhead(unittest.TestCase):
+    """Keys typed ahead of the end are left for the shell, as at any
+    terminal program; the break drops them."""
+
+    def run_then_read(self, keys_at_the_end, status, line_read):
+        child = pexpect.spawn(
+            "sh", ["-c", PROGRAM + '; echo STATUS $?; read -r line; echo "READ[$line]"'],
+            timeout=5, dimensions=(24, 200))
+        child.expect_exact(b"Enter a \r\n")
+        for keys in keys_at_the_end[:-1]:  # each once the program waits for it
+            child.send(keys)
+            child.expect(rb"(Enter b |Enter Epsilon |Iteration steps= +\S+)\r\n")
+        time.sleep(0.1)
+        child.send(keys_at_the_end[-1])  # one burst
+        child.expect(rb"STATUS (\d+)\r\n")
+        self.assertEqual(int(child.match.group(1)), status)
+        time.sleep(0.2)
+        # Keys left over came in raw, so their CR is no line end here.
+        child.send("after\n")
+        child.expect(rb"READ\[(.*?)\]\r\n")
+        self.assertEqual(child.match.group(1), line_read)
+        child.expect(pexpect.EOF)
+
+    def test_keys_after_the_end_stay_for_the_shell(self):
+        self.run_then_read(["-2\r", "0\r", "0.001\r", "xls\r"], 0, b"ls\rafter")
+        self.run_then_read(["1,5\recho hi\r"], 106, b"echo hi\rafter")
+        self.run_then_read(["12\x03echo hi\r"], 255, b"after")
+
+
+class Shell:
+    """An interactive shell with job control at a terminal of its own: bash,
+    or dash, which puts back no terminal settings of its own when a job
+    stops and so shows what the program left."""
+
+    def __init__(self, shell="bash"):
+        options = {"bash": ["--norc", "--noprofile", "-i"], "dash": ["-i"]}[shell]
         self.child = pexpect.spawn(
-            "bash", ["--norc", "--noprofile", "-i"], timeout=5, dimensions=(24, 200),
+            shell, options, timeout=5, dimensions=(24, 200),
             env={"PS1": "$ ", "PATH": os.environ["PATH"], "TERM": "dumb"})
         self.child.expect_exact("$ ")
         self.settings = self.settings_now()
@@ -383,6 +436,13 @@ class Shell:
                     return pid
             time.sleep(0.02)
         self.fail("the background job did not stop")
+
+    def start_in_foreground(self):
+        """Runs the program as the foreground job and gives its PID."""
+        self.child.sendline(PROGRAM)
+        self.child.expect_exact("Enter a \r\n")
+        with open("/proc/%d/task/%d/children" % (self.child.pid, self.child.pid)) as f:
+            return int(f.read().split()[0])
 
     def close(self):
         self.child.sendline("exit")
@@ -474,6 +534,46 @@ class JobControl(unittest.TestCase):
         shell.child.expect_exact("^C\r\n$ ")
         self.assertEqual(shell.run("echo $?").split()[-1], "255")
         self.assertEqual(shell.settings_now(), shell.settings)
+        shell.close()
+
+    def test_any_stop_from_outside_gives_the_terminal_back_under_dash(self):
+        # Continued, it draws its prompt and the answer typed so far again
+        # below the shell's lines, and reads keys raw as before.
+        for sig in [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]:
+            with self.subTest(signal=sig):
+                shell = Shell("dash")
+                pid = shell.start_in_foreground()
+                shell.child.send("-1é")
+                shell.child.expect_exact("-1é".encode())
+                os.kill(pid, sig)
+                shell.child.expect_exact("Stopped")
+                shell.child.expect_exact("$ ")
+                self.assertEqual(shell.settings_now(), shell.settings)
+                shell.child.sendline("fg")
+                shell.child.expect_exact("fg\r\n" + PROGRAM + "\r\n")
+                shell.child.expect_exact("\r\nEnter a \r\n-1é".encode())
+                shell.child.send("\x7f5\r")  # raw: the program's Backspace
+                shell.child.expect_exact("\b \b5\r\nEnter b \r\n")
+                shell.child.send("\x03")
+                shell.child.expect_exact("^C\r\n$ ")
+                self.assertEqual(shell.run("echo $?").split()[-1], "255")
+                self.assertEqual(shell.settings_now(), shell.settings)
+                shell.close()
+
+    def test_stop_at_the_final_wait_draws_the_last_line_again(self):
+        shell = Shell("dash")
+        pid = shell.start_in_foreground()
+        for value in ["-2", "0", "0.001"]:
+            shell.child.send(value + "\r")
+            shell.child.expect_exact(value + "\r\n")
+        shell.child.expect_exact(TYPICAL)
+        os.kill(pid, signal.SIGTSTP)
+        shell.child.expect_exact("$ ")
+        shell.child.sendline("fg")
+        shell.child.expect_exact(PROGRAM + "\r\n\r\nIteration steps=  1.1000000000E+01\r\n")
+        shell.child.send("q")
+        shell.child.expect_exact("$ ")
+        self.assertEqual(shell.run("echo $?").split()[-1], "0")
         shell.close()
 
 

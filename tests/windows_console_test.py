@@ -24,11 +24,24 @@ open(sys.argv[1], "w").write("%d\n" % status)
 signal.pause()
 """
 
+# The same with standard input from a pipe whose writer Ctrl-C ends too.
+PIPED_WRAPPER = r"""
+import signal, subprocess, sys
+signal.signal(signal.SIGINT, signal.SIG_IGN)
+default = lambda: signal.signal(signal.SIGINT, signal.SIG_DFL)
+writer = subprocess.Popen(["sh", "-c", "printf -- '-2\\n'; exec sleep 8"],
+                          stdout=subprocess.PIPE, preexec_fn=default)
+status = subprocess.call(sys.argv[2:], stdin=writer.stdout, preexec_fn=default)
+open(sys.argv[1], "w").write("%d\n" % status)
+writer.wait()
+signal.pause()
+"""
+
 
 class Console:
     """The program in a tmux window; its status is written to a file."""
 
-    def __init__(self):
+    def __init__(self, wrapper=WRAPPER):
         self.folder = tempfile.TemporaryDirectory()
         # A tmux server of its own for every console: a server just told to
         # end may still answer on its socket, and a new session would fail.
@@ -36,7 +49,7 @@ class Console:
         self.status_file = os.path.join(self.folder.name, "status")
         try:
             self.tmux("new-session", "-d", "-x", "100", "-y", "30",
-                      sys.executable, "-c", WRAPPER, self.status_file, *PROGRAM)
+                      sys.executable, "-c", wrapper, self.status_file, *PROGRAM)
             self.wait_for("Enter a")
         except BaseException:
             self.close()
@@ -149,6 +162,25 @@ class WindowsConsole(unittest.TestCase):
         shown = c.shown()
         self.assertEqual(shown[-3:-1], ["Enter a", "1,5"])
         self.assertRegex(shown[-1], r"^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.$")
+
+
+class WindowsConsoleWithPipedInput(unittest.TestCase):
+
+    def test_break_wins_over_the_end_of_input_it_causes(self):
+        # Ctrl-C ends the pipe's writer too; the end of input comes at about
+        # the same time as the console event, and the break must win.
+        for attempt in range(3):
+            with self.subTest(attempt=attempt):
+                console = Console(PIPED_WRAPPER)
+                try:
+                    console.wait_for("Enter b")
+                    time.sleep(0.3)
+                    console.keys("C-c")
+                    self.assertEqual(console.status(), 255)
+                    # The terminal echoes a ^C of its own before the program's.
+                    self.assertEqual(console.shown()[-2:], ["Enter b", "^C^C"])
+                finally:
+                    console.close()
 
 
 if __name__ == "__main__":
