@@ -82,6 +82,9 @@ SCENARIOS = [
              "-{Tab}{Ctrl-Z}{Ctrl-B}{Ctrl-Enter}{Ctrl-G}{Ctrl-V}2{Enter}"
              "0{Enter}0.001{Enter}q",
              dialogue(), (9, 0), 0),
+    Scenario("a code-page character from Alt and the keypad is typed",
+             "-2 {Alt-224}{Alt-32}{Enter}0{Enter}0.001{Enter}q",
+             dialogue(a="-2 \xe0"), (9, 0), 0),
     Scenario("Ctrl-C at a prompt ends the run and empties the buffer",
              "-2{Enter}{Wait}{Ticks 2}{Ctrl-C}junk",
              ["Enter a", "-2", "Enter b", "^C"], (4, 0), 255),

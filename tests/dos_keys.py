@@ -3,7 +3,8 @@ screen dumps of SCREEN.COM (dos/tools/).
 
 A key script is text: every character stands for the key that types it on
 a US keyboard, and braces name the other keys and the feeder's commands:
-{Enter}, {Ctrl-A}, {Up}, {Wait} (until the program took every key so far),
+{Enter}, {Ctrl-A}, {Up}, {Alt-224} (the character E0h typed with Alt and
+the keypad), {Wait} (until the program took every key so far),
 {Ticks 3} (wait three timer ticks of 55 ms), {Break} (Ctrl-Break), {{ and }}
 for the braces themselves. compile_script turns it into FEED.COM's file.
 """
@@ -73,6 +74,8 @@ def compile_script(text):
             if not 0 < ticks < 0xFE:
                 raise ValueError(f"cannot wait {ticks} ticks")
             words.append(0xFF00 | ticks)
+        elif re.fullmatch(r"Alt-[0-9]{1,3}", name) and int(name[4:]) < 256:
+            words.append(int(name[4:]))  # typed with Alt on the keypad
         elif name in NAMED_KEYS:
             words.append(NAMED_KEYS[name])
         else:

@@ -26,7 +26,7 @@ SCRIPTS = {
     # Ctrl-Break empties the buffer and leaves the word 0000 in it; the key
     # after it comes one tick later.
     "BREAK": "ab{Break}{Ticks 200}c",
-    "CTRL": "{Ctrl-A}{Up}{Grey-Up}{Enter}A",
+    "CTRL": "{Ctrl-A}{Up}{Grey-Up}{Enter}A{Alt-224}",
 }
 
 BATCH = """\
@@ -82,7 +82,7 @@ class DosTools(unittest.TestCase):
 
     def test_key_words(self):
         self.assertEqual(self.dump("CTRL").keys,
-                         [0x1E01, 0x4800, 0x48E0, 0x1C0D, 0x1E41])
+                         [0x1E01, 0x4800, 0x48E0, 0x1C0D, 0x1E41, 0x00E0])
 
     def test_modes_and_screen(self):
         self.assertEqual(self.dump("VGA").mode, 0x13)
