@@ -1,7 +1,8 @@
 /* A .COM image: DOS loads it at offset 0x100 of one segment, after the
    program segment prefix, and starts it at its first byte, with CS, DS, ES
    and SS all that segment. The stack grows down from the segment's top; the
-   image and .bss below it must leave it room. */
+   image and .bss below it must leave it room, and the start-up code checks
+   that DOS gave the program that much of the segment. */
 OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
@@ -34,5 +35,6 @@ SECTIONS
   }
 }
 
-ASSERT(__bss_end <= 0x10000 - STACK_SIZE,
+__stack_floor = __bss_end + STACK_SIZE;
+ASSERT(__stack_floor <= 0xFFFE,
        "the program and its data leave the stack less than STACK_SIZE bytes")

@@ -8,6 +8,10 @@
         .globl _start
 _start:
         cld
+        // DOS gives a .COM less than its 64 KB when there is no more:
+        // then the stack would run into the program's data.
+        cmpw $__stack_floor, %sp
+        jb .Lno_memory
         movzwl %sp, %esp
         movw $__bss_start, %di
         movw $__bss_end, %cx
@@ -18,6 +22,14 @@ _start:
         calll main
         pushl %eax
         calll EndWithStatus
+.Lno_memory:
+        movb $0x09, %ah
+        movw $.Lno_memory_text, %dx
+        int $0x21
+        movw $0x4C08, %ax
+        int $0x21
+.Lno_memory_text:
+        .ascii "Not enough memory\r\n$"
 
 // Ctrl-Break (INT 1Bh, from the BIOS's keyboard interrupt) and DOS's Ctrl-C
 // (INT 23h): word for the program's next wait or write. Returning with IRET
