@@ -59,7 +59,10 @@ bool ReadStreamLine(InputLine& line) {
 
 }  // namespace
 
-void OpenConsole() { from_keyboard = terminal::Open(); }
+void OpenConsole() {
+  from_keyboard = terminal::Open();
+  editor.code_page = terminal::kCodePageKeys;
+}
 
 void WriteText(std::string_view text) {
   terminal::WriteOutput(text);

@@ -177,6 +177,8 @@ bool BreakKeyWaiting() {
 
 }  // namespace
 
+const bool kCodePageKeys = false;
+
 bool Open() {
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
   output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
