@@ -101,7 +101,8 @@ std::uint16_t DeviceInfo(std::uint16_t handle) {
 
 void PrepareScreen() {
   const dos::Registers mode = dos::Int10({.ax = 0x0F00});
-  const auto number = static_cast<std::uint8_t>(mode.ax & 0xFF);
+  // Bit 7 only tells that the screen was not cleared when the mode was set.
+  const auto number = static_cast<std::uint8_t>(mode.ax & 0x7F);
   const bool text = number <= 3 || number == 7;
   if (!text) {
     dos::Int10({.ax = 0x0003});
@@ -208,7 +209,7 @@ void WriteOutput(std::string_view text) {
       WriteOrStop(text);
       return;
     }
-    WriteOrStop(text.substr(0, end));
+    WriteOrStop({text.data(), end});
     WriteOrStop("\r\n");
     text.remove_prefix(end + 1);
   }

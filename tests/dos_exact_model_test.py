@@ -44,8 +44,9 @@ FAULT_RUNS = [
     (b"", "Enter a \r\n", 106),
     (b"abc\r\n", "Enter a \r\n", 106),
     (b"1\r\n1E40\r\n", "Enter a \r\nEnter b \r\n", 106),
-    # A Ctrl-Z ends a redirected text file: Epsilon is never read.
-    (b"1\r\n2\x1a0.1\r\n", "Enter a \r\nEnter b \r\n", 106),
+    # A Ctrl-Z ends a redirected text file, and with it the line before it:
+    # what follows it is never read.
+    (b"1\r\n2\x1a0.1\r\n", PROMPTS, 106),
     (b"2\r\n1E38\r\n0\r\n", PROMPTS, 205),
 ]
 
