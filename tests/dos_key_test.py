@@ -78,10 +78,12 @@ SCENARIOS = [
              "-{Up}{Down}{Left}{Right}{Grey-Left}{Home}{Delete}{F1}{F12}"
              "{Alt-X}2{Enter}" "0{Enter}0.001{Enter}{Up}",
              dialogue(), (9, 0), 0),
-    Scenario("control codes ignored",
-             "-{Tab}{Ctrl-Z}{Ctrl-B}{Ctrl-Enter}{Ctrl-G}{Ctrl-V}2{Enter}"
-             "0{Enter}0.001{Enter}q",
-             dialogue(), (9, 0), 0),
+] + [
+    Scenario(f"control code {key} ignored",
+             f"-{{{key}}}2{{Enter}}0{{Enter}}0.001{{Enter}}q",
+             dialogue(), (9, 0), 0)
+    for key in ("Tab", "Ctrl-Z", "Ctrl-B", "Ctrl-Enter", "Ctrl-G", "Ctrl-V")
+] + [
     Scenario("a code-page character from Alt and the keypad is typed",
              "-2 {Alt-224}{Alt-32}{Enter}0{Enter}0.001{Enter}q",
              dialogue(a="-2 \xe0"), (9, 0), 0),
@@ -200,8 +202,11 @@ class DosKeys(unittest.TestCase):
         self.assertEqual(status, str(scenario.status))
         if scenario.left is not None:
             self.assertEqual(after.typed(), scenario.left, after.keys)
+        # A mode set points INT 43h at the new mode's font: the video BIOS
+        # owns it.
         changed = [f"{vector:02X}h" for vector in range(256)
-                   if before.vectors[vector] != after.vectors[vector]]
+                   if before.vectors[vector] != after.vectors[vector]
+                   and vector != 0x43]
         self.assertEqual(changed, [], "interrupt vectors changed by the run")
         written = [row for row, text in enumerate(rows)
                    if text and text != "KEEP THIS LINE"]
