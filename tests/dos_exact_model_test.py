@@ -2,7 +2,8 @@
 its exact model, each with its input and output redirected to files, all in
 one DOSBox session from a batch file; then a few inputs that must end in a
 run-time error or be read whole, and one with standard output closed (by
-the tool NOOUT.COM), whose write fails. Outputs are compared with CR LF
+the tool NOOUT.COM), whose write fails, and runs under DOS 3.20 and 3.30
+(DOSBox's VER SET), the first of which must refuse to start. Outputs are compared with CR LF
 line ends, and the batch file records every exit status."""
 
 import os
@@ -23,7 +24,7 @@ del sys.argv[1:]
 import dosbox  # noqa: E402
 import exact_model_test as model  # noqa: E402
 
-STATUSES = (0, 74, 106, 205, 255)
+STATUSES = (0, 1, 74, 106, 205, 255)
 ERROR_LINE = re.compile(r"Runtime error (\d{3}) at 0000:[0-9A-F]{4}\.\r\n\Z")
 PROMPTS = "Enter a \r\nEnter b \r\nEnter Epsilon \r\n"
 
@@ -76,6 +77,11 @@ class DosRuns(unittest.TestCase):
             batch.append(dosbox.status_lines("ST.TXT", STATUSES).rstrip("\r\n"))
         batch.append("NOOUT.COM < I\\0.TXT")
         batch.append(dosbox.status_lines("NOOUT.TXT", STATUSES).rstrip("\r\n"))
+        for version in ("3 20", "3 30"):
+            batch.append("ver set %s" % version)
+            batch.append("HALVING.COM < I\\0.TXT > V%s.TXT" % version.replace(" ", ""))
+            batch.append(dosbox.status_lines("VER.TXT", STATUSES).rstrip("\r\n"))
+        batch.append("ver set 5 0")
         with open(os.path.join(cls.folder, "RUN.BAT"), "w", newline="") as out:
             out.write("\r\n".join(batch) + "\r\n")
         started = time.monotonic()
@@ -126,6 +132,14 @@ class DosRuns(unittest.TestCase):
         with open(os.path.join(self.folder, "ERR.TXT"), "rb") as errors:
             self.assertEqual(errors.read(),
                              b"interval-halving: write error: invalid handle\r\n")
+
+    def test_dos_version(self):
+        with open(os.path.join(self.folder, "VER.TXT"), encoding="ascii") as status:
+            self.assertEqual(status.read().split(), ["1", "0"])
+        with open(os.path.join(self.folder, "V320.TXT"), "rb") as out:
+            self.assertEqual(out.read(), b"This program needs DOS 3.3 or later\r\n")
+        with open(os.path.join(self.folder, "V330.TXT"), "rb") as out:
+            self.assertEqual(out.read().decode("ascii"), self.model[0][1])
 
     def test_lines_of_any_length(self):
         first = len(self.model) + len(FAULT_RUNS)
