@@ -126,14 +126,22 @@ void WriteOrStop(std::string_view text) {
 }
 
 // The Ctrl-C key among the keys typed ahead, in the BIOS's ring buffer.
+// Its bounds are those the BIOS data gives, or the buffer's first place
+// where they make no sense; the walk takes one lap at most.
 bool BreakKeyWaiting() {
-  const std::uint16_t start = dos::BiosDataWord(0x80);
-  const std::uint16_t end = dos::BiosDataWord(0x82);
+  std::uint16_t start = dos::BiosDataWord(0x80);
+  std::uint16_t end = dos::BiosDataWord(0x82);
+  if (start >= end || end - start > 0x100 || (end - start) % 2 != 0) {
+    start = 0x1E;
+    end = 0x3E;
+  }
   const std::uint16_t tail = dos::BiosDataWord(0x1C);
-  for (std::uint16_t at = dos::BiosDataWord(0x1A); at != tail;) {
+  std::uint16_t at = dos::BiosDataWord(0x1A);
+  for (int count = (end - start) / 2; count > 0 && at != tail; --count) {
+    if (at < start || at >= end) return false;
     if ((dos::BiosDataWord(at) & 0xFF) == kBreakChar) return true;
     at = static_cast<std::uint16_t>(at + 2);
-    if (at >= end) at = start;
+    if (at == end) at = start;
   }
   return false;
 }
