@@ -1,26 +1,14 @@
 #include "common/stop.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
+#include <string_view>
+
+#include "common/process.h"
 
 namespace halving {
 namespace {
 
 CloseHook close_hook = nullptr;
-
-// Short lines only; the count fits the narrower type of some C runtimes.
-void WriteAll(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    const auto written = write(fd, data, static_cast<unsigned>(length));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // nowhere left to report to
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
 
 struct ErrorLine {
   char text[40];
@@ -54,30 +42,25 @@ void SetCloseHook(CloseHook hook) { close_hook = hook; }
 
 void EndProcess(int status) {
   if (close_hook != nullptr) close_hook();
-  _exit(status);
+  process::Exit(status);
 }
 
 void StopWithError(int code, const void* caller) {
   if (caller == nullptr) caller = __builtin_return_address(0);
-  // Every image format keeps the program's code together, so the distance
-  // from one of its functions does not change with the load address.
-  const auto address = reinterpret_cast<std::uintptr_t>(caller);
-  const auto anchor = reinterpret_cast<std::uintptr_t>(&SetCloseHook);
   if (close_hook != nullptr) close_hook();
-  const ErrorLine line =
-      FormatErrorLine(code, static_cast<std::uint32_t>(address - anchor));
-  WriteAll(STDOUT_FILENO, line.text, static_cast<std::size_t>(line.length));
-  _exit(code);
+  const ErrorLine line = FormatErrorLine(code, process::PlaceInProgram(caller));
+  process::WriteStandardOutput(
+      {line.text, static_cast<std::size_t>(line.length)});
+  process::Exit(code);
 }
 
 void StopWithWriteError(int error_number) {
   if (close_hook != nullptr) close_hook();
   static constexpr char kPrefix[] = "interval-halving: write error: ";
-  const char* reason = std::strerror(error_number);
-  WriteAll(STDERR_FILENO, kPrefix, sizeof kPrefix - 1);
-  WriteAll(STDERR_FILENO, reason, std::strlen(reason));
-  WriteAll(STDERR_FILENO, "\n", 1);
-  _exit(kExitWriteError);
+  process::WriteStandardError({kPrefix, sizeof kPrefix - 1});
+  process::WriteStandardError(process::WriteErrorReason(error_number));
+  process::WriteStandardError(process::LineBreak());
+  process::Exit(kExitWriteError);
 }
 
 }  // namespace halving

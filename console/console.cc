@@ -74,7 +74,10 @@ void terminal::DrawLineAgain() {
   if (editing) terminal::WriteEcho(editor.line.View());
 }
 
-void OpenConsole() { from_keyboard = terminal::Open(); }
+void OpenConsole() {
+  from_keyboard = terminal::Open();
+  editor.code_page = terminal::kCodePageKeys;
+}
 
 void WriteText(std::string_view text) {
   if (!text.empty() && text.size() <= sizeof last_line) {

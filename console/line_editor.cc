@@ -14,8 +14,9 @@ constexpr char kReturn = 0x0D;
 constexpr char kCtrlS = 0x13;
 constexpr char kDelete = 0x7F;
 
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+// Whether a byte continues a character: in UTF-8, but never in a code page.
+bool IsContinuation(bool code_page, char c) {
+  return !code_page && (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 void Echo(EditStep& step, const char* bytes, int length) {
@@ -33,43 +34,48 @@ bool Append(InputLine& line, const char* bytes, int length, EditStep& step) {
   return true;
 }
 
-bool EraseLast(InputLine& line, EditStep& step) {
+bool EraseLast(bool code_page, InputLine& line, EditStep& step) {
   if (line.length == 0) return false;
   do {
     --line.length;
-  } while (line.length > 0 && IsContinuation(line.text[line.length]));
+  } while (line.length > 0 &&
+           IsContinuation(code_page, line.text[line.length]));
   Echo(step, "\b \b", 3);
   return true;
 }
 
-int CharacterCount(const InputLine& line) {
+int CharacterCount(bool code_page, const InputLine& line) {
   int count = 0;
   for (int i = 0; i < line.length; ++i)
-    count += IsContinuation(line.text[i]) ? 0 : 1;
+    count += IsContinuation(code_page, line.text[i]) ? 0 : 1;
   return count;
 }
 
 // Byte offset of character `index` in `line`, or its length if it has fewer.
-int OffsetOfCharacter(const InputLine& line, int index) {
+int OffsetOfCharacter(bool code_page, const InputLine& line, int index) {
   int offset = 0;
   for (int seen = 0; offset < line.length; ++offset) {
-    if (!IsContinuation(line.text[offset]) && seen++ == index) return offset;
+    if (!IsContinuation(code_page, line.text[offset]) && seen++ == index) {
+      return offset;
+    }
   }
   return line.length;
 }
 
-int CharacterLength(const InputLine& line, int offset) {
+int CharacterLength(bool code_page, const InputLine& line, int offset) {
   int end = offset + 1;
-  while (end < line.length && IsContinuation(line.text[end])) ++end;
+  while (end < line.length && IsContinuation(code_page, line.text[end])) ++end;
   return end - offset;
 }
 
 // Brings back characters of the previous line from the current position:
 // one, or all that remain (as far as they fit).
 void Recall(LineEditor& editor, bool all, EditStep& step) {
-  int offset = OffsetOfCharacter(editor.previous, CharacterCount(editor.line));
+  const bool code_page = editor.code_page;
+  int offset = OffsetOfCharacter(code_page, editor.previous,
+                                 CharacterCount(code_page, editor.line));
   while (offset < editor.previous.length) {
-    const int length = CharacterLength(editor.previous, offset);
+    const int length = CharacterLength(code_page, editor.previous, offset);
     if (!Append(editor.line, editor.previous.text + offset, length, step))
       return;
     offset += length;
@@ -86,7 +92,7 @@ EditStep ApplyKey(LineEditor& editor, const Key& key) {
       Append(editor.line, key.bytes, key.length, step);
       break;
     case KeyKind::kEscape:
-      while (EraseLast(editor.line, step)) {
+      while (EraseLast(editor.code_page, editor.line, step)) {
       }
       break;
     case KeyKind::kControl:
@@ -94,10 +100,10 @@ EditStep ApplyKey(LineEditor& editor, const Key& key) {
         case kBackspace:
         case kDelete:
         case kCtrlS:
-          EraseLast(editor.line, step);
+          EraseLast(editor.code_page, editor.line, step);
           break;
         case kCtrlA:
-          while (EraseLast(editor.line, step)) {
+          while (EraseLast(editor.code_page, editor.line, step)) {
           }
           break;
         case kCtrlD:

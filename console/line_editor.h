@@ -20,10 +20,12 @@ namespace halving {
 //   anything else          ignored
 //
 // A UTF-8 character counts as one character (one column) for echo,
-// Backspace and the previous line; the 126 limit counts bytes.
+// Backspace and the previous line; the 126 limit counts bytes. With
+// `code_page` set (DOS) every byte is one character.
 struct LineEditor {
   InputLine line;
   InputLine previous;  // the last line ended with Enter
+  bool code_page = false;
 };
 
 struct EditStep {

@@ -29,7 +29,7 @@ std::string_view FindToken(std::string_view line) {
   std::size_t end = start;
   while (end < line.size() && !IsBlank(line[end])) ++end;
   if (end - start > kMaxTokenLength) end = start + kMaxTokenLength;
-  return line.substr(start, end - start);
+  return {line.data() + start, end - start};  // substr would check, and throw
 }
 
 namespace {

@@ -9,6 +9,10 @@
 // console needs only this; which platform it runs on shows nowhere else.
 namespace halving::terminal {
 
+// Whether typed characters are single bytes of a code page (DOS), not
+// UTF-8.
+extern const bool kCodePageKeys;
+
 // Prepares the console; true when input comes from a keyboard, key by key,
 // false when it is a stream of bytes (a pipe or a file).
 bool Open();

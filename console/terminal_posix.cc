@@ -467,6 +467,8 @@ void TakeTypeahead() {
 
 }  // namespace
 
+const bool kCodePageKeys = false;
+
 // Until the program has the terminal, every signal keeps its action: a
 // job killed while it waits in the background just ends.
 bool Open() {

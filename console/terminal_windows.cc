@@ -191,6 +191,8 @@ void AwaitLateBreak() {
 
 }  // namespace
 
+const bool kCodePageKeys = false;
+
 bool Open() {
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
   output_handle = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -130,6 +130,28 @@ def decimal(random_source, low, high, places):
     return "%s%d.%0*d" % ("-" if value < 0 else "", whole, places, fraction)
 
 
+# Runs whose objective rounds at every step, runs stopped by the no-progress
+# exit, overflows and the edges of the range; other builds' tests (DOS) run
+# them too.
+KNOWN_RUNS = [("-1", "-1.3", "0"), ("0", "2", "0"), ("-2", "0", "0"),
+              ("1E-30", "3E-30", "0"), ("-1E12", "1E12", "-1"),
+              ("5", "5.5", "1E-39"), ("-2", "0", "0.001"),
+              ("2", "-2", "1e-3"), ("0", "2", "0.01")]
+
+
+def random_runs():
+    """400 runs from a fixed seed, the same every time."""
+    source = random.Random(20261220)
+    runs = []
+    for _ in range(400):
+        a = decimal(source, -3, 3, source.randint(0, 9))
+        b = decimal(source, -3, 3, source.randint(0, 9))
+        epsilon = source.choice(["0", "-1", "1E-%d" % source.randint(0, 40),
+                                 decimal(source, 0, 1, 6)])
+        runs.append((a, b, epsilon))
+    return runs
+
+
 class WholeRunsAgainstTheModel(unittest.TestCase):
 
     def check(self, a, b, epsilon):
@@ -148,20 +170,12 @@ class WholeRunsAgainstTheModel(unittest.TestCase):
         # Stopped by the no-progress exit after 129 iterations.
         output, code, _ = run("0", "2", "0")
         self.assertEqual(output.split("\n")[5], "Iteration steps=  1.2900000000E+02")
-        for a, b, epsilon in [("-1", "-1.3", "0"), ("0", "2", "0"), ("-2", "0", "0"),
-                              ("1E-30", "3E-30", "0"), ("-1E12", "1E12", "-1"),
-                              ("5", "5.5", "1E-39"), ("-2", "0", "0.001"),
-                              ("2", "-2", "1e-3"), ("0", "2", "0.01")]:
+        for a, b, epsilon in KNOWN_RUNS:
             with self.subTest(a=a, b=b, epsilon=epsilon):
                 self.check(a, b, epsilon)
 
     def test_random_runs(self):
-        source = random.Random(20261220)
-        for _ in range(400):
-            a = decimal(source, -3, 3, source.randint(0, 9))
-            b = decimal(source, -3, 3, source.randint(0, 9))
-            epsilon = source.choice(["0", "-1", "1E-%d" % source.randint(0, 40),
-                                     decimal(source, 0, 1, 6)])
+        for a, b, epsilon in random_runs():
             with self.subTest(a=a, b=b, epsilon=epsilon):
                 self.check(a, b, epsilon)
 

@@ -1,0 +1,252 @@
+// The console on DOS, through DOS and the BIOS:
+//   INT 10h AH=0Fh, AH=00h   the video mode; a graphics mode is replaced by
+//                            80x25 colour text, a text mode left as it is
+//   INT 10h AH=0Eh           the echo of typed keys, on the screen at the
+//                            cursor, also when standard output is a file
+//   INT 16h AH=10h, AH=11h   keys through the BIOS, enhanced keyboard
+//   BIOS data 40h:1Ah..82h   the keyboard buffer, for a break typed ahead
+//   INT 21h AX=4400h/4401h   whether input and output are the console; the
+//                            console in raw mode for the run, so that DOS
+//                            does not watch for Ctrl-C, Ctrl-S and Ctrl-P
+//                            while it writes
+//   INT 21h AH=3Fh, AH=40h   redirected input as a stream, standard output
+//   INT 21h AH=35h, AH=25h   the vectors of Ctrl-Break (1Bh, the BIOS's
+//                            hook), of DOS's Ctrl-C (23h) and of its
+//                            critical errors (24h), taken for the run
+// Every vector and device setting changed is put back on every way out:
+// a vector left pointing into an ended program crashes the machine later.
+
+#include "console/terminal.h"
+
+#include <cstdint>
+
+#include "common/stop.h"
+#include "dos/bios_keys.h"
+#include "dos/calls.h"
+#include "dos/process_errors.h"
+
+// The interrupt handlers of dos/start.S, and the flag that they set.
+extern "C" {
+volatile std::uint8_t break_flag = 0;
+void BreakHandler();
+void CriticalErrorHandler();
+}
+
+namespace halving::terminal {
+namespace {
+
+constexpr std::uint8_t kBreakVector = 0x1B;
+constexpr std::uint8_t kControlCVector = 0x23;
+constexpr std::uint8_t kCriticalErrorVector = 0x24;
+constexpr std::uint8_t kBreakChar = 0x03;  // Ctrl-C
+constexpr std::uint8_t kEndOfFile = 0x1A;  // Ctrl-Z ends a text file
+
+constexpr std::uint16_t kIsDevice = 0x80;
+constexpr std::uint16_t kConsoleInput = 0x01;
+constexpr std::uint16_t kConsoleOutput = 0x02;
+constexpr std::uint16_t kRaw = 0x20;
+
+bool from_keyboard = false;
+bool output_raw_set = false;
+std::uint16_t found_output_info = 0;
+std::uint8_t video_page = 0;
+dos::Vector found_break;
+dos::Vector found_control_c;
+dos::Vector found_critical_error;
+bool vectors_taken = false;
+
+// Input read ahead of its use (a redirected file).
+struct ReadAhead {
+  unsigned char bytes[512];
+  std::uint16_t position = 0;
+  std::uint16_t length = 0;
+  bool ended = false;
+};
+ReadAhead input;
+
+dos::Vector Own(void (*handler)()) {
+  return {dos::CodeSegment(), dos::Offset(reinterpret_cast<void*>(handler))};
+}
+
+void Restore() {
+  if (vectors_taken) {
+    vectors_taken = false;
+    dos::SetVector(kBreakVector, found_break);
+    dos::SetVector(kControlCVector, found_control_c);
+    dos::SetVector(kCriticalErrorVector, found_critical_error);
+  }
+  if (output_raw_set) {
+    output_raw_set = false;
+    dos::Int21({.ax = 0x4401,
+                .bx = 1,
+                .dx = static_cast<std::uint16_t>(found_output_info & 0xFF)});
+  }
+}
+
+void TakeVectors() {
+  found_break = dos::GetVector(kBreakVector);
+  found_control_c = dos::GetVector(kControlCVector);
+  found_critical_error = dos::GetVector(kCriticalErrorVector);
+  vectors_taken = true;
+  dos::SetVector(kBreakVector, Own(BreakHandler));
+  dos::SetVector(kControlCVector, Own(BreakHandler));
+  dos::SetVector(kCriticalErrorVector, Own(CriticalErrorHandler));
+}
+
+// The device information word of a handle, 0 for a file or on error.
+std::uint16_t DeviceInfo(std::uint16_t handle) {
+  const dos::Registers r = dos::Int21({.ax = 0x4400, .bx = handle});
+  return r.carry || (r.dx & kIsDevice) == 0 ? 0 : r.dx;
+}
+
+void PrepareScreen() {
+  const dos::Registers mode = dos::Int10({.ax = 0x0F00});
+  // Bit 7 only tells that the screen was not cleared when the mode was set.
+  const auto number = static_cast<std::uint8_t>(mode.ax & 0x7F);
+  const bool text = number <= 3 || number == 7;
+  if (!text) {
+    dos::Int10({.ax = 0x0003});
+    video_page = 0;
+  } else {
+    video_page = static_cast<std::uint8_t>(mode.bx >> 8);
+  }
+}
+
+void WriteOrStop(std::string_view text) {
+  while (!text.empty()) {
+    const dos::Registers r =
+        dos::Int21({.ax = 0x4000,
+                    .bx = 1,
+                    .cx = static_cast<std::uint16_t>(text.size()),
+                    .dx = dos::Offset(text.data())});
+    if (r.carry) StopWithWriteError(r.ax);
+    if (r.ax < text.size()) StopWithWriteError(dos::kDiskFull);
+    text.remove_prefix(r.ax);
+  }
+}
+
+// The Ctrl-C key among the keys typed ahead, in the BIOS's ring buffer.
+// Its bounds are those the BIOS data gives, or the buffer's first place
+// where they make no sense; the walk takes one lap at most.
+bool BreakKeyWaiting() {
+  std::uint16_t start = dos::BiosDataWord(0x80);
+  std::uint16_t end = dos::BiosDataWord(0x82);
+  if (start >= end || end - start > 0x100 || (end - start) % 2 != 0) {
+    start = 0x1E;
+    end = 0x3E;
+  }
+  const std::uint16_t tail = dos::BiosDataWord(0x1C);
+  std::uint16_t at = dos::BiosDataWord(0x1A);
+  for (int count = (end - start) / 2; count > 0 && at != tail; --count) {
+    if (at < start || at >= end) return false;
+    if ((dos::BiosDataWord(at) & 0xFF) == kBreakChar) return true;
+    at = static_cast<std::uint16_t>(at + 2);
+    if (at == end) at = start;
+  }
+  return false;
+}
+
+void CheckBreak() {
+  if (break_flag != 0) Break();
+}
+
+}  // namespace
+
+const bool kCodePageKeys = true;
+
+bool Open() {
+  PrepareScreen();
+  SetCloseHook(Restore);
+  TakeVectors();
+  const std::uint16_t input_info = DeviceInfo(0);
+  from_keyboard = (input_info & kConsoleInput) != 0;
+  found_output_info = DeviceInfo(1);
+  if ((found_output_info & kConsoleOutput) != 0) {
+    output_raw_set = true;
+    dos::Int21(
+        {.ax = 0x4401,
+         .bx = 1,
+         .dx = static_cast<std::uint16_t>((found_output_info & 0xFF) | kRaw)});
+  }
+  return from_keyboard;
+}
+
+bool NextKey(Key& key) {
+  CheckBreak();
+  const std::uint16_t word = dos::ReadKeyWord();
+  // Ctrl-Break leaves a word 0000 in the buffer after its hook has run.
+  CheckBreak();
+  key = dos::KeyFromBiosWord(word);
+  return true;
+}
+
+Bytes PendingBytes() {
+  while (input.position == input.length && !input.ended) {
+    CheckBreak();
+    const dos::Registers r = dos::Int21({.ax = 0x3F00,
+                                         .bx = 0,
+                                         .cx = sizeof input.bytes,
+                                         .dx = dos::Offset(input.bytes)});
+    if (r.carry || r.ax == 0) {
+      input.ended = true;
+      break;
+    }
+    input.position = 0;
+    input.length = r.ax;
+    for (std::uint16_t i = 0; i < input.length; ++i) {
+      if (input.bytes[i] == kEndOfFile) {
+        input.length = i;
+        input.ended = true;
+      }
+    }
+  }
+  CheckBreak();
+  return {input.bytes + input.position,
+          static_cast<std::size_t>(input.length - input.position)};
+}
+
+void UseBytes(std::size_t count) {
+  input.position = static_cast<std::uint16_t>(input.position + count);
+}
+
+// Line breaks become CR LF; the text goes out in pieces between them.
+void WriteOutput(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) {
+      WriteOrStop(text);
+      return;
+    }
+    WriteOrStop({text.data(), end});
+    WriteOrStop("\r\n");
+    text.remove_prefix(end + 1);
+  }
+}
+
+void WriteEcho(std::string_view text) {
+  for (const char c : text) {
+    if (c == '\n') {
+      dos::Int10(
+          {.ax = 0x0E0D, .bx = static_cast<std::uint16_t>(video_page << 8)});
+    }
+    dos::Int10({.ax = static_cast<std::uint16_t>(0x0E00 |
+                                                 static_cast<std::uint8_t>(c)),
+                .bx = static_cast<std::uint16_t>(video_page << 8)});
+  }
+}
+
+bool BreakPending() {
+  return break_flag != 0 || (from_keyboard && BreakKeyWaiting());
+}
+
+void Break() {
+  while (dos::KeyWaiting()) dos::ReadKeyWord();
+  if (from_keyboard) {
+    WriteEcho("^C\n");
+  } else {
+    WriteOutput("^C\n");
+  }
+  EndProcess(kExitBreak);
+}
+
+}  // namespace halving::terminal
