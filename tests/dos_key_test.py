@@ -127,6 +127,10 @@ SCENARIOS = [
     Scenario("a text screen is kept, with its colours",
              KEYS + "q", ["KEEP THIS LINE"] + dialogue(), (10, 0), 0,
              before="echo KEEP THIS LINE\r\nSCREEN A 1E", attribute=0x1E),
+    Scenario("a full screen scrolls up",
+             KEYS + "q", [f"LINE {line}" for line in range(16, 31)] + dialogue(),
+             (24, 0), 0,
+             before="\r\n".join(f"echo LINE {line}" for line in range(1, 31))),
     Scenario("40-column text mode is kept",
              KEYS + "q", dialogue(), (9, 0), 0, before="SCREEN M 01", mode=1),
     Scenario("keys typed after the final key reach the shell",
@@ -236,7 +240,7 @@ class DosKeys(unittest.TestCase):
                    and vector != 0x43]
         self.assertEqual(changed, [], "interrupt vectors changed by a run")
         written = [row for row, text in enumerate(rows)
-                   if text and text != "KEEP THIS LINE"]
+                   if text and not text.startswith(("KEEP", "LINE"))]
         for row in written:
             self.assertEqual(set(after.attributes[row]), {scenario.attribute},
                              f"attributes of row {row}")
