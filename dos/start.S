@@ -8,6 +8,35 @@
         .globl _start
 _start:
         cld
+        // Only 8086 instructions until the processor is known to be a 386:
+        // an 8086 keeps FLAGS bits 12 to 15 set, a 286 in real mode clear.
+        pushfw
+        popw %ax
+        movw %ax, %cx
+        andw $0x0FFF, %ax
+        pushw %ax
+        popfw
+        pushfw
+        popw %ax
+        andw $0xF000, %ax
+        cmpw $0xF000, %ax
+        je .Lnot_386
+        movw %cx, %ax
+        orw $0xF000, %ax
+        pushw %ax
+        popfw
+        pushfw
+        popw %ax
+        pushw %cx
+        popfw
+        testw $0xF000, %ax
+        jz .Lnot_386
+        // DOS 3.3 or later.
+        movw $0x3000, %ax
+        int $0x21
+        xchgb %al, %ah
+        cmpw $0x031E, %ax
+        jb .Lold_dos
         // DOS gives a .COM less than its 64 KB when there is no more:
         // then the stack would run into the program's data.
         cmpw $__stack_floor, %sp
@@ -22,12 +51,23 @@ _start:
         calll main
         pushl %eax
         calll EndWithStatus
+.Lnot_386:
+        movw $.Lnot_386_text, %dx
+        jmp .Lcannot_run
+.Lold_dos:
+        movw $.Lold_dos_text, %dx
+        jmp .Lcannot_run
 .Lno_memory:
-        movb $0x09, %ah
         movw $.Lno_memory_text, %dx
+.Lcannot_run:
+        movb $0x09, %ah
         int $0x21
-        movw $0x4C08, %ax
+        movw $0x4C01, %ax
         int $0x21
+.Lnot_386_text:
+        .ascii "This program needs a 386 or later\r\n$"
+.Lold_dos_text:
+        .ascii "This program needs DOS 3.3 or later\r\n$"
 .Lno_memory_text:
         .ascii "Not enough memory\r\n$"
 

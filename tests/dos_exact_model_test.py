@@ -1,8 +1,10 @@
 """The DOS build in DOSBox: the runs that exact_model_test.py compares with
 its exact model, each with its input and output redirected to files, all in
 one DOSBox session from a batch file; then a few inputs that must end in a
-run-time error or be read whole. Outputs are compared with CR LF line ends,
-and the batch file records every exit status."""
+run-time error or be read whole, and one with standard output closed (by
+the tool NOOUT.COM), whose write fails, and runs under DOS 3.20 and 3.30
+(DOSBox's VER SET), the first of which must refuse to start. Outputs are compared with CR LF
+line ends, and the batch file records every exit status."""
 
 import os
 import re
@@ -17,10 +19,12 @@ sys.path.insert(0, HERE)
 
 # exact_model_test takes the program from the command line when imported.
 COM = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/dos/halving.com")
+TOOLS = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build/dos/tools")
 del sys.argv[1:]
 import dosbox  # noqa: E402
 import exact_model_test as model  # noqa: E402
 
+STATUSES = (0, 1, 74, 106, 205, 255)
 ERROR_LINE = re.compile(r"Runtime error (\d{3}) at 0000:[0-9A-F]{4}\.\r\n\Z")
 PROMPTS = "Enter a \r\nEnter b \r\nEnter Epsilon \r\n"
 
@@ -57,6 +61,7 @@ class DosRuns(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="dos-runs-")
         shutil.copy(COM, os.path.join(cls.folder, "HALVING.COM"))
+        shutil.copy(os.path.join(TOOLS, "NOOUT.COM"), cls.folder)
         os.mkdir(os.path.join(cls.folder, "I"))
         os.mkdir(os.path.join(cls.folder, "O"))
         cls.model = model_runs()
@@ -69,7 +74,14 @@ class DosRuns(unittest.TestCase):
             with open(os.path.join(cls.folder, "I", "%d.TXT" % i), "wb") as out:
                 out.write(text)
             batch.append("HALVING.COM < I\\%d.TXT > O\\%d.TXT" % (i, i))
-            batch.append(dosbox.status_lines("ST.TXT").rstrip("\r\n"))
+            batch.append(dosbox.status_lines("ST.TXT", STATUSES).rstrip("\r\n"))
+        batch.append("NOOUT.COM < I\\0.TXT")
+        batch.append(dosbox.status_lines("NOOUT.TXT", STATUSES).rstrip("\r\n"))
+        for version in ("3 20", "3 30"):
+            batch.append("ver set %s" % version)
+            batch.append("HALVING.COM < I\\0.TXT > V%s.TXT" % version.replace(" ", ""))
+            batch.append(dosbox.status_lines("VER.TXT", STATUSES).rstrip("\r\n"))
+        batch.append("ver set 5 0")
         with open(os.path.join(cls.folder, "RUN.BAT"), "w", newline="") as out:
             out.write("\r\n".join(batch) + "\r\n")
         started = time.monotonic()
@@ -113,6 +125,21 @@ class DosRuns(unittest.TestCase):
                 match = ERROR_LINE.match(output[len(prompts):])
                 self.assertTrue(match, output)
                 self.assertEqual(match.group(1), str(status))
+
+    def test_failed_write(self):
+        with open(os.path.join(self.folder, "NOOUT.TXT"), encoding="ascii") as status:
+            self.assertEqual(status.read().split(), ["74"])
+        with open(os.path.join(self.folder, "ERR.TXT"), "rb") as errors:
+            self.assertEqual(errors.read(),
+                             b"interval-halving: write error: invalid handle\r\n")
+
+    def test_dos_version(self):
+        with open(os.path.join(self.folder, "VER.TXT"), encoding="ascii") as status:
+            self.assertEqual(status.read().split(), ["1", "0"])
+        with open(os.path.join(self.folder, "V320.TXT"), "rb") as out:
+            self.assertEqual(out.read(), b"This program needs DOS 3.3 or later\r\n")
+        with open(os.path.join(self.folder, "V330.TXT"), "rb") as out:
+            self.assertEqual(out.read().decode("ascii"), self.model[0][1])
 
     def test_lines_of_any_length(self):
         first = len(self.model) + len(FAULT_RUNS)

@@ -31,7 +31,7 @@ TEST(BiosKeysTest, MapsKeyWords) {
       {"code page FF", 0x00FF, KeyKind::kCharacter, '\xFF'},
       {"Enter", 0x1C0D, KeyKind::kControl, '\r'},
       {"grey Enter", 0xE00D, KeyKind::kControl, '\r'},
-      {"Ctrl-Enter", 0x1C0A, KeyKind::kControl, '\n'},
+
       {"Backspace", 0x0E08, KeyKind::kControl, '\x08'},
       {"Ctrl-Backspace", 0x0E7F, KeyKind::kControl, '\x7F'},
       {"Ctrl-C", 0x2E03, KeyKind::kControl, '\x03'},
@@ -44,6 +44,8 @@ TEST(BiosKeysTest, MapsKeyWords) {
       {"F12", 0x8600, KeyKind::kExtended, 0},
       {"Alt-X", 0x2D00, KeyKind::kExtended, 0},
       {"the word Ctrl-Break leaves", 0x0000, KeyKind::kExtended, 0},
+      {"Ctrl-Enter, no Enter on DOS", 0x1C0A, KeyKind::kExtended, 0},
+      {"Ctrl-J", 0x240A, KeyKind::kExtended, 0},
   };
   for (const auto& c : cases) {
     const Key key = KeyFromBiosWord(c.word);
