@@ -1,10 +1,10 @@
 """The DOS build at the DOSBox keyboard: scenarios typed into the BIOS
 keyboard buffer by FEED.COM, each checked by the screen, the cursor and the
 video mode that SCREEN.COM dumps after the run, the exit status, the keys
-left in the buffer and the interrupt vectors before and after the run.
+left in the buffer and the interrupt vectors against those before any run.
 
 All scenarios run one after the other in one DOSBox session. If one hangs,
-the session times out; that scenario counts as hung and the rest run in a
+the session times out; that scenario fails as hung and the rest run in a
 new session.
 
     python3 dos_key_test.py PROGRAM TOOLS_FOLDER
@@ -50,7 +50,7 @@ class Scenario:
     left: str = ""  # the keys still waiting afterwards, as text
     before: str = ""  # batch lines run first, on a clear 80x25 screen
     redirect: bool = False  # standard output to a file
-    output: bytes = None  # that file
+    output: bytes = None  # that file, or a pattern of it
     after: str = ""  # batch lines run after the dump
     files: dict = dataclasses.field(default_factory=dict)
     mode: int = 3
@@ -58,6 +58,7 @@ class Scenario:
 
 
 LONG_LINE = "-2 " + "x" * 123  # 126 characters
+TOKEN_64 = "-" + "0" * 62 + "2"
 
 SCENARIOS = [
     Scenario("plain run, an arrow as the final key",
@@ -67,9 +68,15 @@ SCENARIOS = [
              "99{Escape}1{Ctrl-A}0 001{Enter}"
              "{Ctrl-D}.{Ctrl-F}{Enter}q",
              dialogue(b="0 001"), (9, 0), 0),
-    Scenario("editing keys on an empty line do nothing",
-             "{Backspace}{Ctrl-S}{Escape}{Ctrl-A}-2{Enter}0{Enter}0.001{Enter}q",
-             dialogue(), (9, 0), 0),
+    Scenario("editing keys on an empty line, recall with nothing to recall",
+             "{Backspace}{Ctrl-S}{Escape}{Ctrl-A}{Ctrl-D}{Ctrl-F}-2{Enter}"
+             "0 123{Ctrl-D}{Ctrl-F}{Enter}0.001{Enter}q",
+             dialogue(b="0 123"), (9, 0), 0),
+    Scenario("only the first 64 characters of a number count",
+             TOKEN_64 + "x{Enter}0{Enter}0.001{Enter}q",
+             dialogue(a=TOKEN_64 + "x"), (9, 0), 0),
+    Scenario("a function key as the final key",
+             KEYS + "{F12}", dialogue(), (9, 0), 0),
     Scenario("126 characters to a line, the rest refused",
              LONG_LINE + "yyyy{Backspace}zw{Enter}0{Enter}0.001{Enter}q",
              ["Enter a", LONG_LINE[:80], LONG_LINE[80:-1] + "z"]
@@ -88,16 +95,16 @@ SCENARIOS = [
              "-2 {Alt-224}{Alt-32}{Enter}0{Enter}0.001{Enter}q",
              dialogue(a="-2 \xe0"), (9, 0), 0),
     Scenario("Ctrl-C at a prompt ends the run and empties the buffer",
-             "-2{Enter}{Wait}{Ticks 2}{Ctrl-C}junk",
+             "-2{Enter}{Wait}{Ticks 4}{Ctrl-C}junk",
              ["Enter a", "-2", "Enter b", "^C"], (4, 0), 255),
     Scenario("Ctrl-Break in the middle of a line",
-             "-2{Wait}{Ticks 2}{Break}",
+             "-2{Wait}{Ticks 4}{Break}",
              ["Enter a", "-2^C"], (2, 0), 255),
     Scenario("Ctrl-C at the final wait",
-             KEYS + "{Wait}{Ticks 2}{Ctrl-C}junk",
+             KEYS + "{Wait}{Ticks 4}{Ctrl-C}junk",
              dialogue() + ["^C"], (10, 0), 255),
     Scenario("Ctrl-Break at the final wait",
-             KEYS + "{Wait}{Ticks 2}{Break}",
+             KEYS + "{Wait}{Ticks 4}{Break}",
              dialogue() + ["^C"], (10, 0), 255),
     Scenario("malformed number: run-time error 106, later keys kept",
              "1,5{Enter}q",
@@ -106,6 +113,13 @@ SCENARIOS = [
              KEYS + "q", ["-2", "0", "0.001"], (3, 0), 0, redirect=True,
              output=("Enter a \r\nEnter b \r\nEnter Epsilon \r\n"
                      + "".join(line + "\r\n" for line in RESULTS)).encode()),
+    Scenario("run-time error 106 with output to a file",
+             "1,5{Enter}", ["1,5"], (1, 0), 106, redirect=True,
+             output=re.compile(rb"Enter a \r\nRuntime error 106 at "
+                               rb"[0-9A-F]{4}:[0-9A-F]{4}\.\r\n")),
+    Scenario("Ctrl-Break with output to a file: ^C on the screen",
+             "-2{Enter}{Wait}{Ticks 4}{Break}", ["-2", "^C"], (2, 0), 255,
+             redirect=True, output=b"Enter a \r\nEnter b \r\n"),
     Scenario("VGA graphics mode switched to text mode 3",
              KEYS + "q", dialogue(), (9, 0), 0, before="SCREEN M 13"),
     Scenario("CGA graphics mode switched to text mode 3",
@@ -113,6 +127,10 @@ SCENARIOS = [
     Scenario("a text screen is kept, with its colours",
              KEYS + "q", ["KEEP THIS LINE"] + dialogue(), (10, 0), 0,
              before="echo KEEP THIS LINE\r\nSCREEN A 1E", attribute=0x1E),
+    Scenario("a full screen scrolls up",
+             KEYS + "q", [f"LINE {line}" for line in range(16, 31)] + dialogue(),
+             (24, 0), 0,
+             before="\r\n".join(f"echo LINE {line}" for line in range(1, 31))),
     Scenario("40-column text mode is kept",
              KEYS + "q", dialogue(), (9, 0), 0, before="SCREEN M 01", mode=1),
     Scenario("keys typed after the final key reach the shell",
@@ -126,7 +144,6 @@ def batch_lines(number, scenario):
     """The batch lines of one scenario; its files are named by number."""
     tag = f"{number:02d}"
     lines = ["SCREEN M 03", scenario.before, f"FEED K{tag}.BIN",
-             f"SCREEN D B{tag}.DMP",
              "HALVING.COM" + (f" > O{tag}.TXT" if scenario.redirect else ""),
              dosbox.status_lines(f"S{tag}.TXT").rstrip("\r\n"),
              f"SCREEN D A{tag}.DMP", scenario.after, f"echo done>D{tag}.TXT"]
@@ -134,24 +151,32 @@ def batch_lines(number, scenario):
 
 
 def run_scenarios(folder):
-    """Runs every scenario; gives the numbers of those that hung."""
-    hung = set()
+    """Runs every scenario; gives those that did not end, with the reason.
+    Each session starts with an empty script and a dump of the interrupt
+    vectors as they are before any run. After three hangs the rest is left
+    out: the program is broken enough to show."""
+    not_ended = {}
     first = 0
     while first < len(SCENARIOS):
-        batch = "@echo off\r\n" + "".join(
-            batch_lines(number, SCENARIOS[number])
-            for number in range(first, len(SCENARIOS)))
+        if len(not_ended) == 3:
+            not_ended.update((number, "left out after three hangs")
+                             for number in range(first, len(SCENARIOS)))
+            break
+        batch = (f"@echo off\r\nFEED NONE.BIN\r\nSCREEN D R{first:02d}.DMP\r\n"
+                 + "".join(batch_lines(number, SCENARIOS[number])
+                           for number in range(first, len(SCENARIOS))))
         with open(os.path.join(folder, "RUN.BAT"), "w", newline="") as out:
             out.write(batch)
         try:
-            dosbox.run(folder, timeout=10 + len(SCENARIOS) - first)
-            return hung
+            # A scenario takes about 0.1 s.
+            dosbox.run(folder, timeout=5 + (len(SCENARIOS) - first) / 2)
+            break
         except dosbox.DosboxError:
             while os.path.exists(os.path.join(folder, f"D{first:02d}.TXT")):
                 first += 1
-            hung.add(first)
+            not_ended[first] = "hung: DOSBox timed out in it"
             first += 1
-    return hung
+    return not_ended
 
 
 class DosKeys(unittest.TestCase):
@@ -165,7 +190,9 @@ class DosKeys(unittest.TestCase):
         for number, scenario in enumerate(SCENARIOS):
             with open(os.path.join(cls.folder, f"K{number:02d}.BIN"), "wb") as out:
                 out.write(dos_keys.compile_script(scenario.keys))
-        cls.hung = run_scenarios(cls.folder)
+        with open(os.path.join(cls.folder, "NONE.BIN"), "wb"):
+            pass
+        cls.not_ended = run_scenarios(cls.folder)
 
     @classmethod
     def tearDownClass(cls):
@@ -180,10 +207,13 @@ class DosKeys(unittest.TestCase):
 
     def check(self, number):
         scenario = SCENARIOS[number]
-        self.assertNotIn(number, self.hung, "hung: DOSBox timed out in it")
+        if number in self.not_ended:
+            self.fail(self.not_ended[number])
         tag = f"{number:02d}"
         status = self.read(f"S{tag}.TXT").decode().strip()
-        before = dos_keys.Dump(self.read(f"B{tag}.DMP"))
+        session = max(first for first in range(number + 1) if os.path.exists(
+            os.path.join(self.folder, f"R{first:02d}.DMP")))
+        before = dos_keys.Dump(self.read(f"R{session:02d}.DMP"))
         after = dos_keys.Dump(self.read(f"A{tag}.DMP"))
         rows = after.lines()
         # A pattern row stands for the row seen where it matches, so the
@@ -202,19 +232,22 @@ class DosKeys(unittest.TestCase):
         self.assertEqual(status, str(scenario.status))
         if scenario.left is not None:
             self.assertEqual(after.typed(), scenario.left, after.keys)
-        # A mode set points INT 43h at the new mode's font: the video BIOS
-        # owns it.
+        # As before the session's first run (a vector left behind by a run
+        # would look the same before and after the next one). A mode set
+        # points INT 43h at the new mode's font: the video BIOS owns it.
         changed = [f"{vector:02X}h" for vector in range(256)
                    if before.vectors[vector] != after.vectors[vector]
                    and vector != 0x43]
-        self.assertEqual(changed, [], "interrupt vectors changed by the run")
+        self.assertEqual(changed, [], "interrupt vectors changed by a run")
         written = [row for row, text in enumerate(rows)
-                   if text and text != "KEEP THIS LINE"]
+                   if text and not text.startswith(("KEEP", "LINE"))]
         for row in written:
             self.assertEqual(set(after.attributes[row]), {scenario.attribute},
                              f"attributes of row {row}")
-        if scenario.output is not None:
+        if isinstance(scenario.output, bytes):
             self.assertEqual(self.read(f"O{tag}.TXT"), scenario.output)
+        elif scenario.output is not None:
+            self.assertRegex(self.read(f"O{tag}.TXT"), scenario.output)
         for name, content in scenario.files.items():
             self.assertEqual(self.read(name), content)
 

@@ -11,16 +11,16 @@
 //   FFFE            Ctrl-Break, as the BIOS keyboard interrupt does it:
 //                   empty the buffer, set the break flag at 0040:0071, store
 //                   the word 0000 and call INT 1Bh;
-//   FFnn (nn < FE)  wait nn timer ticks.
+//   FFnn (nn < FE)  wait nn timer ticks (00: until the next tick).
 //
 // The first run stays resident on INT 1Ch (the timer tick, chained to the
 // old handler first) and feeds on every tick. A later run finds the
 // resident copy through the signature in front of its handler, loads the
 // new script into it, replacing what was left of the old one, and exits.
-// Loading a script empties the keyboard buffer, so no key is left over from
-// an earlier script.
 // Either way the first keys are stored at once, before FEED ends, so they
-// wait in the buffer when the next program starts.
+// wait in the buffer when the next program starts; and loading a script
+// empties the keyboard buffer first, so no key is left over from an earlier
+// script.
 //
 // The tick handler calls only the BIOS (INT 16h AH=05h and INT 1Bh): DOS may
 // be busy when the timer interrupts it. DOS calls (open, read, close, get
