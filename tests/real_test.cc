@@ -143,7 +143,6 @@ TEST(RealTest, HardwarePathAgreesWithExactArithmetic) {
     EXPECT_GT(half_way, op.exact == ExactQuotient ? 5 : 100) << op.name;
   }
 }
-#endif
 
 // Sums off a midpoint are rounded from their double whether exact or not;
 // on one, an inexact sum needs its error. Millions of pairs against the
@@ -167,6 +166,7 @@ TEST(RealTest, SumsAgreeWithExactArithmeticOnAndOffMidpoints) {
   }
   EXPECT_GT(half_way_inexact, 500000);
 }
+#endif
 
 TEST(RealTest, DoublingIsTheProductByTwo) {
   const Real two = R(2);
