@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/code_location.h"
+
 namespace halving {
 namespace {
 
@@ -59,15 +61,14 @@ void EndProcess(int status) {
 
 void StopWithError(int code, const void* caller) {
   if (caller == nullptr) caller = __builtin_return_address(0);
-  // Every image format keeps the program's code together, so the distance
-  // from one of its functions does not change with the load address.
-  const auto address = reinterpret_cast<std::uintptr_t>(caller);
-  const auto anchor = reinterpret_cast<std::uintptr_t>(&SetCloseHook);
   if (close_hook != nullptr) close_hook();
-  const ErrorLine line =
-      FormatErrorLine(code, static_cast<std::uint32_t>(address - anchor));
+  const ErrorLine line = FormatErrorLine(code, CodeLocation(caller));
   WriteAll(STDOUT_FILENO, line.text, static_cast<std::size_t>(line.length));
   _exit(code);
+}
+
+[[gnu::noinline, gnu::cold]] void StopWithOverflowFromCaller() {
+  StopWithError(kErrorOverflow, __builtin_return_address(0));
 }
 
 void StopWithWriteError(int error_number) {
