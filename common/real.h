@@ -1,16 +1,19 @@
 #pragma once
 
 #include <bit>
+#include <cstdint>
+
+#if !defined(HALVING_INTEGER_REAL)
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <limits>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#endif
 
 #include "common/stop.h"
+#include "common/unsigned_wide.h"
 
 namespace halving {
 
@@ -31,6 +34,17 @@ namespace halving {
 // This needs IEEE double, rounding to nearest, evaluated in double (no x87) and
 // never contracted into fused multiply-adds: the build sets -ffp-contract=off,
 // and never -ffast-math.
+//
+// Where there is no such hardware (the 16-bit build for machines without a
+// floating-point unit), HALVING_INTEGER_REAL carries a Real as its 48-bit
+// image instead, and every operation is the exact integer arithmetic alone:
+// the same results, bit for bit, without a floating-point instruction.
+#if defined(HALVING_INTEGER_REAL)
+struct Real {
+  std::uint64_t packed = 0;
+  friend constexpr bool operator==(Real x, Real y) = default;
+};
+#else
 struct Real {
   double value = 0.0;
   // The same representation: for Reals, the same value.
@@ -42,6 +56,7 @@ struct Real {
 
 static_assert(std::numeric_limits<double>::is_iec559);
 static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must be done in double");
+#endif
 
 inline constexpr int kFractionBits = 39;
 inline constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 39) - 1;
@@ -51,8 +66,17 @@ inline constexpr std::uint64_t kMagnitudeMask = kSignBit - 1;
 inline constexpr int kExponentBias = 129;
 inline constexpr int kMaxExponent = 255;
 
-// The 48-bit image of a Real, and the Real of an image. The double's 13
-// low fraction bits are always clear.
+// The 48-bit image of a Real, and the Real of an image (+0 for any image
+// whose exponent is 0).
+#if defined(HALVING_INTEGER_REAL)
+constexpr std::uint64_t PackedBits(Real x) { return x.packed; }
+
+constexpr Real FromPackedBits(std::uint64_t packed) {
+  if (((packed >> kFractionBits) & 0xFF) == 0) return Real{};
+  return Real{packed & (kSignBit | kMagnitudeMask)};
+}
+#else
+// The double's 13 low fraction bits are always clear.
 constexpr std::uint64_t PackedBits(Real x) {
   const auto bits = std::bit_cast<std::uint64_t>(x.value);
   if (x.value == 0) return 0;
@@ -70,6 +94,7 @@ constexpr Real FromPackedBits(std::uint64_t packed) {
       std::bit_cast<double>(sign | (exponent - kExponentBias + 1023) << 52 |
                             (packed & kFractionMask) << (52 - kFractionBits))};
 }
+#endif
 
 inline constexpr Real kLargestReal = FromPackedBits(kMagnitudeMask);
 inline constexpr Real kSmallestReal = FromPackedBits(std::uint64_t{1} << 39);
@@ -112,9 +137,8 @@ constexpr Rounded RoundAndPack(bool negative, int exponent,
 
 namespace real_internal {
 
-// 128-bit integers, a compiler extension: products and quotients of
-// significands need them.
-__extension__ typedef unsigned __int128 UnsignedWide;
+// Products and quotients of significands need 128-bit integers.
+using halving::UnsignedWide;
 
 // Inlined into every operation, so that each stops the run from a place of
 // its own (see StopWithOverflow).
@@ -174,8 +198,10 @@ constexpr Rounded ExactSum(Real real_x, Real real_y) {
                       sum << leading_zeros);
 }
 
+// x plus the negated y (+0 stays +0).
 constexpr Rounded ExactDifference(Real x, Real y) {
-  return ExactSum(x, Real{0.0 - y.value});
+  const std::uint64_t packed = PackedBits(y);
+  return ExactSum(x, FromPackedBits(packed == 0 ? 0 : packed ^ kSignBit));
 }
 
 constexpr Rounded ExactProduct(Real real_x, Real real_y) {
@@ -219,6 +245,92 @@ constexpr Rounded ExactQuotient(Real real_x, Real real_y) {
       ExponentOf(mag_x) - ExponentOf(mag_y) + kExponentBias - 1 + top,
       significand);
 }
+
+}  // namespace real_internal
+
+#if defined(HALVING_INTEGER_REAL)
+
+namespace real_internal {
+
+inline constexpr Real kOne =
+    FromPackedBits(std::uint64_t{kExponentBias} << kFractionBits);
+
+// Images of the same sign ordered by magnitude; the negative ones below +0
+// and turned round.
+constexpr std::int64_t OrderOf(Real x) {
+  const auto magnitude = static_cast<std::int64_t>(x.packed & kMagnitudeMask);
+  return (x.packed & kSignBit) != 0 ? -magnitude : magnitude;
+}
+
+}  // namespace real_internal
+
+constexpr Real Abs(Real x) { return Real{x.packed & kMagnitudeMask}; }
+
+// 0 - x: +0 stays +0.
+constexpr Real operator-(Real x) {
+  return x.packed == 0 ? x : Real{x.packed ^ kSignBit};
+}
+
+// Each operation rounded once. The operators below stop the run when a
+// result overflows; these report it, for tests.
+constexpr Rounded Sum(Real x, Real y) { return real_internal::ExactSum(x, y); }
+constexpr Rounded Difference(Real x, Real y) {
+  return real_internal::ExactDifference(x, y);
+}
+constexpr Rounded Product(Real x, Real y) {
+  return real_internal::ExactProduct(x, y);
+}
+constexpr Rounded Quotient(Real x, Real y) {
+  return real_internal::ExactQuotient(x, y);
+}
+
+// x * 2, which the objective asks for: exact, one more in the exponent
+// field, unless that leaves the range.
+constexpr Rounded Doubling(Real x) {
+  const int exponent = real_internal::ExponentOf(x.packed & kMagnitudeMask);
+  if (exponent == 0) return {x, false};
+  if (exponent == kMaxExponent) return {Real{}, true};
+  return {Real{x.packed + (std::uint64_t{1} << kFractionBits)}, false};
+}
+
+constexpr Real operator+(Real x, Real y) {
+  return real_internal::Checked(Sum(x, y));
+}
+constexpr Real operator-(Real x, Real y) {
+  return real_internal::Checked(Difference(x, y));
+}
+constexpr Real operator*(Real x, Real y) {
+  return real_internal::Checked(Product(x, y));
+}
+constexpr Real operator/(Real x, Real y) {
+  return real_internal::Checked(Quotient(x, y));
+}
+// k + 1 for a whole number k >= 0, as the search counts; it never leaves
+// the range.
+constexpr Real Incremented(Real k) { return Sum(k, real_internal::kOne).value; }
+
+constexpr Real Doubled(Real x) { return real_internal::Checked(Doubling(x)); }
+
+constexpr bool operator<(Real x, Real y) {
+  return real_internal::OrderOf(x) < real_internal::OrderOf(y);
+}
+constexpr bool operator>(Real x, Real y) { return y < x; }
+
+// For tests and constants only: the program itself computes no double here,
+// and constants from FromDouble are worked out when compiling.
+constexpr double ToDouble(Real x) {
+  const std::uint64_t packed = x.packed;
+  const std::uint64_t exponent = (packed >> kFractionBits) & 0xFF;
+  if (exponent == 0) return 0.0;
+  const std::uint64_t sign = (packed & kSignBit) << 16;
+  return std::bit_cast<double>(sign | (exponent - kExponentBias + 1023) << 52 |
+                               (packed & kFractionMask)
+                                   << (52 - kFractionBits));
+}
+
+#else
+
+namespace real_internal {
 
 // The hardware's double result, rounded from 53 bits to 40 on its bit
 // pattern, where adding half a unit carries into the exponent where it
@@ -446,6 +558,8 @@ constexpr bool operator>(Real x, Real y) { return x.value > y.value; }
 // Every Real is a double. FromDouble rounds a double that is not a Real
 // already (used for constants and tests).
 constexpr double ToDouble(Real x) { return x.value; }
+
+#endif
 
 constexpr Real FromDouble(double value) {
   constexpr int kDoubleBias = 1023;

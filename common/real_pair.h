@@ -2,6 +2,11 @@
 
 #include "common/real.h"
 
+// The vector lanes hold Reals carried as doubles.
+#if defined(__SSE2__) && !defined(HALVING_INTEGER_REAL)
+#define HALVING_REAL_PAIR_SSE2
+#endif
+
 namespace halving {
 
 // Two Reals side by side, for two independent calculations at once (the
@@ -13,7 +18,7 @@ namespace halving {
 // `stop`, which must end the run: the caller redoes its work one lane after
 // the other, so that the run stops where it would have.
 
-#if defined(__SSE2__)
+#if defined(HALVING_REAL_PAIR_SSE2)
 
 struct RealPair {
   __m128d value;  // first in the low lane
@@ -48,7 +53,7 @@ RealPair PairOf(Rounded first, Rounded second, Stop stop) {
   return RealPair::Of(first.value, second.value);
 }
 
-#if defined(__SSE2__)
+#if defined(HALVING_REAL_PAIR_SSE2)
 
 // Per lane, in the low 32 bits, the top of the magnitude (as
 // TopOfMagnitude) offset by 2^31: SSE2 compares only signed 32-bit words,
@@ -97,7 +102,7 @@ inline bool BothLanes(__m128i mask) {
 template <typename Stop>
 [[gnu::always_inline]] inline RealPair Sum(RealPair x, RealPair y, Stop stop) {
   using namespace real_internal;
-#if defined(__SSE2__)
+#if defined(HALVING_REAL_PAIR_SSE2)
   const __m128d d = _mm_add_pd(x.value, y.value);
   const __m128i bits = Bits(d);
   const __m128i exact =
@@ -121,7 +126,7 @@ template <typename Stop>
 template <typename Stop>
 [[gnu::always_inline]] inline RealPair Difference(RealPair x, RealPair y,
                                                   Stop stop) {
-#if defined(__SSE2__)
+#if defined(HALVING_REAL_PAIR_SSE2)
   return Sum(x, RealPair{_mm_xor_pd(y.value, _mm_set1_pd(-0.0))}, stop);
 #else
   return real_internal::PairOf(halving::Difference(x.first, y.first),
@@ -133,7 +138,7 @@ template <typename Stop>
 [[gnu::always_inline]] inline RealPair Product(RealPair x, RealPair y,
                                                Stop stop) {
   using namespace real_internal;
-#if defined(__SSE2__)
+#if defined(HALVING_REAL_PAIR_SSE2)
   const __m128d d = _mm_mul_pd(x.value, y.value);
   const __m128i bits = Bits(d);
   const __m128i rounded = RoundedHalfAway(bits);
@@ -158,7 +163,7 @@ template <typename Stop>
 template <typename Stop>
 [[gnu::always_inline]] inline RealPair Doubling(RealPair x, Stop stop) {
   using namespace real_internal;
-#if defined(__SSE2__)
+#if defined(HALVING_REAL_PAIR_SSE2)
   const __m128i bits = ExponentIncreased(Bits(x.value));
   if (!BothLanes(PairInRange(bits))) [[unlikely]] {
     return PairOf(halving::Doubling(x.First()), halving::Doubling(x.Second()),

@@ -27,7 +27,7 @@ class Oracle {
   Rounded Subtract(Real a, Real b) { return Apply(mpfr_sub, a, b); }
   Rounded Multiply(Real a, Real b) { return Apply(mpfr_mul, a, b); }
   Rounded Divide(Real a, Real b) {
-    if (b.value == 0) return {Real{}, true};
+    if (b == Real{}) return {Real{}, true};
     return Apply(mpfr_div, a, b);
   }
 

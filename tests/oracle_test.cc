@@ -180,7 +180,7 @@ TEST(ParseRealTest, DecidesMidpointsExactly) {
 
 // The oracle's twelve cut digits with the same rounding rule applied.
 std::string Expected(Oracle& oracle, Real x) {
-  if (x.value == 0) return " 0.0000000000E+00";
+  if (x == Real{}) return " 0.0000000000E+00";
   long exponent;
   const std::string twelve = oracle.TwelveDigits(x, exponent);
   long long eleven = std::stoll(twelve.substr(0, 11));
@@ -191,8 +191,9 @@ std::string Expected(Oracle& oracle, Real x) {
   }
   const std::string digits = std::to_string(eleven);
   char text[32];
-  std::snprintf(text, sizeof text, "%c%c.%sE%c%02ld", x.value < 0 ? '-' : ' ',
-                digits[0], digits.substr(1).c_str(), exponent < 0 ? '-' : '+',
+  std::snprintf(text, sizeof text, "%c%c.%sE%c%02ld",
+                ToDouble(x) < 0 ? '-' : ' ', digits[0],
+                digits.substr(1).c_str(), exponent < 0 ? '-' : '+',
                 std::labs(exponent));
   return text;
 }

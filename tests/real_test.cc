@@ -111,7 +111,8 @@ TEST(RealTest, HandCheckedCases) {
 }
 
 // The hardware path against the exact integer arithmetic on the 48-bit
-// images, bit for bit, overflow included.
+// images, bit for bit, overflow included (the integer Real has no other).
+#if !defined(HALVING_INTEGER_REAL)
 TEST(RealTest, HardwarePathAgreesWithExactArithmetic) {
   using namespace real_internal;
   const struct {
@@ -142,6 +143,7 @@ TEST(RealTest, HardwarePathAgreesWithExactArithmetic) {
     EXPECT_GT(half_way, op.exact == ExactQuotient ? 5 : 100) << op.name;
   }
 }
+#endif
 
 TEST(RealTest, DoublingIsTheProductByTwo) {
   const Real two = R(2);

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The pure parts, compiled as the 16-bit build for machines without a
+# floating-point unit compiles them (386, integer Real), must contain no
+# floating-point instruction and no call of a software floating-point
+# routine. Arguments: the C++ compiler and the source folder.
+set -euo pipefail
+compiler=$1
+source_dir=$2
+flags=(-m16 -march=i386 -std=c++20 -Os -ffreestanding -fno-exceptions
+  -fno-rtti -fno-pie -fno-pic -fno-stack-protector
+  -fno-asynchronous-unwind-tables -fcf-protection=none
+  -isystem /usr/include/x86_64-linux-gnu/c++/12/32
+  -DHALVING_INTEGER_REAL=1 -I "$source_dir")
+# Every x87 mnemonic begins with f; the soft-float routines end in sf, df
+# or xf with a number of operands.
+pattern='^\s+f[a-z]|call\s+_*[a-z]+[sdx]f[0-9]'
+
+# The check itself must see floating point where there is some.
+probe='double Scaled(double x, long n) { return x * static_cast<double>(n); }'
+if ! "$compiler" "${flags[@]}" -x c++ -S -o - - <<<"$probe" |
+  grep -qE "$pattern"; then
+  echo "the check does not see the floating point of a probe"
+  exit 1
+fi
+
+status=0
+for file in "$source_dir"/common/*.cc "$source_dir"/search/*.cc \
+  "$source_dir"/console/*.cc; do
+  case $file in */terminal_*.cc) continue ;; esac  # platform code
+  found=$("$compiler" "${flags[@]}" -S -o - "$file" | grep -E "$pattern" ||
+    true)
+  if [[ -n $found ]]; then
+    echo "floating point in ${file#"$source_dir"/}:"
+    echo "$found"
+    status=1
+  fi
+done
+exit $status
