@@ -7,3 +7,6 @@ set(QEMU_ARCH i386)
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+# qemu-i386 hangs in fork() in a dynamically linked program, and
+# GoogleTest's death tests fork: the tests are linked statically too.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
