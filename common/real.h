@@ -140,9 +140,11 @@ namespace real_internal {
 // Products and quotients of significands need 128-bit integers.
 using halving::UnsignedWide;
 
-constexpr Real Checked(Rounded rounded) {
+// Inlined into every operation, so that each stops the run from a place of
+// its own (see StopWithOverflow).
+[[gnu::always_inline]] constexpr Real Checked(Rounded rounded) {
   if (rounded.overflow) [[unlikely]] {
-    StopWithError(kErrorOverflow);
+    StopWithOverflow();
   }
   return rounded.value;
 }
@@ -270,7 +272,8 @@ constexpr Real operator-(Real x) {
 }
 
 // Each operation rounded once. The operators below stop the run when a
-// result overflows; these report it, for tests.
+// result overflows (inlined even unoptimized, so that each use has a
+// location of its own); these report it, for tests.
 constexpr Rounded Sum(Real x, Real y) { return real_internal::ExactSum(x, y); }
 constexpr Rounded Difference(Real x, Real y) {
   return real_internal::ExactDifference(x, y);
@@ -291,23 +294,25 @@ constexpr Rounded Doubling(Real x) {
   return {Real{x.packed + (std::uint64_t{1} << kFractionBits)}, false};
 }
 
-constexpr Real operator+(Real x, Real y) {
+[[gnu::always_inline]] constexpr Real operator+(Real x, Real y) {
   return real_internal::Checked(Sum(x, y));
 }
-constexpr Real operator-(Real x, Real y) {
+[[gnu::always_inline]] constexpr Real operator-(Real x, Real y) {
   return real_internal::Checked(Difference(x, y));
 }
-constexpr Real operator*(Real x, Real y) {
+[[gnu::always_inline]] constexpr Real operator*(Real x, Real y) {
   return real_internal::Checked(Product(x, y));
 }
-constexpr Real operator/(Real x, Real y) {
+[[gnu::always_inline]] constexpr Real operator/(Real x, Real y) {
   return real_internal::Checked(Quotient(x, y));
 }
 // k + 1 for a whole number k >= 0, as the search counts; it never leaves
 // the range.
 constexpr Real Incremented(Real k) { return Sum(k, real_internal::kOne).value; }
 
-constexpr Real Doubled(Real x) { return real_internal::Checked(Doubling(x)); }
+[[gnu::always_inline]] constexpr Real Doubled(Real x) {
+  return real_internal::Checked(Doubling(x));
+}
 
 constexpr bool operator<(Real x, Real y) {
   return real_internal::OrderOf(x) < real_internal::OrderOf(y);
@@ -516,7 +521,8 @@ inline Real Abs(Real x) { return Real{std::fabs(x.value)}; }
 constexpr Real operator-(Real x) { return Real{0.0 - x.value}; }
 
 // Each operation rounded once. The operators below stop the run when a
-// result overflows; these report it, for tests.
+// result overflows (inlined even unoptimized, so that each use has a
+// location of its own); these report it, for tests.
 inline Rounded Sum(Real x, Real y) {
   return real_internal::FinishSum(x.value, y.value);
 }
@@ -545,16 +551,16 @@ inline Rounded Doubling(Real x) {
   return {Real{d}, false};
 }
 
-inline Real operator+(Real x, Real y) {
+[[gnu::always_inline]] inline Real operator+(Real x, Real y) {
   return real_internal::Checked(Sum(x, y));
 }
-inline Real operator-(Real x, Real y) {
+[[gnu::always_inline]] inline Real operator-(Real x, Real y) {
   return real_internal::Checked(Difference(x, y));
 }
-inline Real operator*(Real x, Real y) {
+[[gnu::always_inline]] inline Real operator*(Real x, Real y) {
   return real_internal::Checked(Product(x, y));
 }
-inline Real operator/(Real x, Real y) {
+[[gnu::always_inline]] inline Real operator/(Real x, Real y) {
   return real_internal::Checked(Quotient(x, y));
 }
 // k + 1 for a whole number k >= 0, as the search counts: the double sum is
@@ -565,7 +571,9 @@ inline Real Incremented(Real k) {
   return Real{real_internal::RoundTo40BitsEven(k.value + 1)};
 }
 
-inline Real Doubled(Real x) { return real_internal::Checked(Doubling(x)); }
+[[gnu::always_inline]] inline Real Doubled(Real x) {
+  return real_internal::Checked(Doubling(x));
+}
 
 constexpr bool operator<(Real x, Real y) { return x.value < y.value; }
 constexpr bool operator>(Real x, Real y) { return x.value > y.value; }

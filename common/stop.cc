@@ -54,6 +54,10 @@ void StopWithError(int code, const void* caller) {
   process::Exit(code);
 }
 
+[[gnu::noinline, gnu::cold]] void StopWithOverflowFromCaller() {
+  StopWithError(kErrorOverflow, __builtin_return_address(0));
+}
+
 void StopWithWriteError(int error_number) {
   if (close_hook != nullptr) close_hook();
   static constexpr char kPrefix[] = "interval-halving: write error: ";

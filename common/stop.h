@@ -20,12 +20,29 @@ void SetCloseHook(CloseHook hook);
 
 // Ends the run with a run-time error: closes the console, writes
 // "Runtime error NNN at SSSS:OOOO." and CR LF on standard output and exits
-// with status `code`. The location is `caller` (by default, the return
-// address of this call) measured from a fixed place in the program's own
-// code, so it names the place that failed and stays the same from run to
-// run of one build, wherever the system loads the program.
+// with status `code`. The location is where `caller` lies in the program (by
+// default, the return address of this call; process::PlaceInProgram), so it
+// names the place that failed and stays the same from run to run of one build.
 [[noreturn, gnu::noinline, gnu::cold]] void StopWithError(
     int code, const void* caller = nullptr);
+
+// Ends the run with an overflow (205), located at the operation that calls
+// this: inlined into each, it reports a place in that operation's own code.
+// (Calls of StopWithError alone would not do: the compiler merges calls
+// that end the run alike into one, and so their locations.) GCC takes the
+// address of a label here, which is new in every copy inlined. clang inlines
+// nothing that does, so there the place is the return address of a call
+// that is not declared to end the run: the code after each call is then its
+// own operation's, and no two calls can be merged.
+void StopWithOverflowFromCaller();
+[[gnu::always_inline]] inline void StopWithOverflow() {
+#if defined(__clang__)
+  StopWithOverflowFromCaller();
+#else
+here:
+  StopWithError(kErrorOverflow, __extension__ && here);
+#endif
+}
 
 // Output could not be written: closes the console, says why on standard
 // error ("interval-halving: write error: ...") and exits with status 74.

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "common/process.h"
-#include "common/stop.h"
 
 namespace halving::process {
 namespace {
@@ -26,6 +25,18 @@ void WriteAll(int fd, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(written));
   }
 }
+
+// Code addresses are measured from a constant of two bytes in a code
+// section of its own, which the linker places among the program's
+// functions: every image format keeps the code together, so its distance
+// from each of them does not change with the load address. Its second byte
+// is the reference, because no call can return there: what lies before it
+// is this constant, never a call instruction. (The address of a function
+// would not do: a call ending the function before it returns to its first
+// byte, and on some processors a function's address names a descriptor in
+// data.)
+[[gnu::section(".text.code_reference"),
+  gnu::used]] const unsigned char kCodeReference[2] = {0, 0};
 
 }  // namespace
 
@@ -44,11 +55,9 @@ std::string_view WriteErrorReason(int error_number) {
 std::string_view LineBreak() { return "\n"; }
 
 std::uint32_t PlaceInProgram(const void* code) {
-  // Every image format keeps the program's code together, so the distance
-  // from one of its functions does not change with the load address.
-  const auto address = reinterpret_cast<std::uintptr_t>(code);
-  const auto anchor = reinterpret_cast<std::uintptr_t>(&SetCloseHook);
-  return static_cast<std::uint32_t>(address - anchor);
+  const auto reference = reinterpret_cast<std::uintptr_t>(&kCodeReference[1]);
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(code) -
+                                    reference);
 }
 
 void Exit(int status) { _exit(status); }

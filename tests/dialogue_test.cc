@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "tests/program_runner.h"
@@ -200,16 +201,41 @@ TEST(DialogueTest, OverflowStopsWith205AndNoResult) {
   EXPECT_TRUE(IsErrorLine(outcome.output.substr(kPrompts.size()), 205));
 }
 
-TEST(DialogueTest, ErrorLocationNamesThePlaceAndStays) {
-  const auto location = [](const std::string& input) {
-    const std::string output = RunProgram(input).output;
-    return output.substr(output.rfind(" at "));
+// Every place that can fail has a location of its own, the same on every
+// run: one input for each place, and each place's location differs from
+// every other's.
+TEST(DialogueTest, ErrorLocationNamesEachPlaceAndStays) {
+  const struct {
+    const char* place;
+    const char* input;
+    int code;
+  } places[] = {
+      {"reading a", "x\n", 106},
+      {"reading b", "-2\nx\n", 106},
+      {"reading Epsilon", "-2\n0\nx\n", 106},
+      {"a + b", "1E38\n1E38\n1\n", 205},
+      {"b - a in the loop test", "-1.7E38\n1.7E38\n1\n", 205},
+      // The loop does not run (b - a is 0): the objective at the middle.
+      {"x * x in the objective", "1E20\n1E20\n1\n", 205},
+      {"u * 2 in the objective", "1E19\n1E19\n1\n", 205},
+      {"v * x in the objective", "1E13\n1E13\n1\n", 205},
   };
-  const std::string at_a = location("x\n");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(location("x\n"), at_a);
-  EXPECT_NE(location("-2\nx\n"), at_a);
-  EXPECT_NE(location("-2\n0\nx\n"), location("-2\nx\n"));
-  EXPECT_NE(location("-1E13\n1E13\n1\n"), at_a);
+  std::vector<std::string> locations;
+  for (const auto& p : places) {
+    const Outcome outcome = RunProgram(p.input);
+    ASSERT_EQ(outcome.status, p.code) << p.place;
+    const std::string location = outcome.output.substr(
+        outcome.output.rfind(" at ") + 4, 9);  // SSSS:OOOO
+    for (int i = 0; i < 2; ++i) {
+      const std::string again = RunProgram(p.input).output;
+      EXPECT_EQ(again.substr(again.rfind(" at ") + 4, 9), location) << p.place;
+    }
+    for (std::size_t i = 0; i < locations.size(); ++i) {
+      EXPECT_NE(location, locations[i])
+          << p.place << " and " << places[i].place << " share a location";
+    }
+    locations.push_back(location);
+  }
 }
 
 TEST(DialogueTest, BreakSignalEndsTheRunWith255) {

@@ -5,6 +5,7 @@ import json
 import os
 import pty
 import re
+import shlex
 import signal
 import subprocess
 import sys
@@ -15,7 +16,12 @@ import unittest
 
 import pexpect
 
-PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/interval-halving"
+# The program as a command, such as qemu and a build for another processor.
+PROGRAM = sys.argv[1:] or ["build/release/interval-halving"]
+del sys.argv[1:]
+# The same, as a shell types it.
+PROGRAM_LINE = shlex.join(PROGRAM)
+UNDER_EMULATOR = os.path.basename(PROGRAM[0]).startswith("qemu-")
 
 # Runs the program on the terminal it is given and reports the terminal
 # settings before and after, the program's status, and any input it left.
@@ -23,7 +29,7 @@ PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "build/interval-halving"
 # clear on the terminal first, and a file for standard output.
 WRAPPER = r"""
 import json, os, select, signal, sys, termios, tty
-options = json.loads(sys.argv[2])
+options = json.loads(sys.argv[1])
 if options["clear_oflag"]:
     settings = termios.tcgetattr(0)
     settings[1] &= ~options["clear_oflag"]
@@ -38,7 +44,7 @@ if pid == 0:
     if options["stdout"]:
         os.dup2(os.open(options["stdout"], os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 1)
     os.read(go_read, 1)  # start only once the PID line is out
-    os.execv(sys.argv[1], [sys.argv[1]])
+    os.execvp(sys.argv[2], sys.argv[2:])
 print("PID", pid, flush=True)
 os.write(go_write, b"x")
 _, status = os.waitpid(pid, 0)
@@ -62,7 +68,7 @@ class Session:
         options = {"ignore": [int(sig) for sig in ignore],
                    "clear_oflag": clear_oflag, "stdout": stdout}
         self.child = pexpect.spawn(
-            sys.executable, ["-c", WRAPPER, PROGRAM, json.dumps(options)],
+            sys.executable, ["-c", WRAPPER, json.dumps(options)] + PROGRAM,
             timeout=5, dimensions=(24, 200))
         self.child.expect(rb"PID (\d+)\r?\n")
         self.pid = int(self.child.match.group(1))
@@ -234,6 +240,11 @@ class DialogueAtTerminal(unittest.TestCase):
                     32, 33,  # the C library's own, below SIGRTMIN
                     signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX]:
             with self.subTest(signal=sig):
+                # qemu's user mode keeps the first real-time signals for
+                # itself and shifts the guest's up: SIGRTMIN from outside ends
+                # qemu, not the program, which has no chance to restore.
+                if UNDER_EMULATOR and sig == signal.SIGRTMIN:
+                    self.skipTest("SIGRTMIN is qemu's own")
                 s = Session()
                 s.type("12")
                 s.expect("12")
@@ -335,7 +346,7 @@ class DialogueAtTerminal(unittest.TestCase):
     def test_terminal_going_away_ends_the_run(self):
         pid, master = pty.fork()
         if pid == 0:
-            os.execv(PROGRAM, [PROGRAM])
+            os.execvp(PROGRAM[0], PROGRAM)
         os.read(master, 100)
         os.close(master)
         for _ in range(200):
@@ -361,7 +372,7 @@ class ClosedStandardStreams(unittest.TestCase):
                 ("</dev/null >&-", 74, "", error)]:
             with self.subTest(redirections=redirections):
                 done = subprocess.run(
-                    ["sh", "-c", "exec %s %s" % (PROGRAM, redirections)],
+                    ["sh", "-c", "exec %s %s" % (PROGRAM_LINE, redirections)],
                     capture_output=True, text=True, timeout=5,
                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
                 self.assertEqual((done.returncode, done.stderr), (status, err))
@@ -374,7 +385,7 @@ class TypeAhead(unittest.TestCase):
 
     def run_then_read(self, keys_at_the_end, status, line_read):
         child = pexpect.spawn(
-            "sh", ["-c", PROGRAM + '; echo STATUS $?; read -r line; echo "READ[$line]"'],
+            "sh", ["-c", PROGRAM_LINE + '; echo STATUS $?; read -r line; echo "READ[$line]"'],
             timeout=5, dimensions=(24, 200))
         child.expect_exact(b"Enter a \r\n")
         for keys in keys_at_the_end[:-1]:  # each once the program waits for it
@@ -425,7 +436,7 @@ class Shell:
     def start_in_background(self, then=None):
         """Starts the program as a job once the shell is back at its own
         line editing, with commands to run in the job after it."""
-        program = "exec " + PROGRAM if then is None else PROGRAM + "; " + then
+        program = "exec " + PROGRAM_LINE if then is None else PROGRAM_LINE + "; " + then
         self.child.sendline("(sleep 0.3; %s) &" % program)
         self.child.expect(r"\[1\] (\d+)\r\n")
         pid = int(self.child.match.group(1))
@@ -439,7 +450,7 @@ class Shell:
 
     def start_in_foreground(self):
         """Runs the program as the foreground job and gives its PID."""
-        self.child.sendline(PROGRAM)
+        self.child.sendline(PROGRAM_LINE)
         self.child.expect_exact("Enter a \r\n")
         with open("/proc/%d/task/%d/children" % (self.child.pid, self.child.pid)) as f:
             return int(f.read().split()[0])
@@ -515,7 +526,7 @@ class JobControl(unittest.TestCase):
 
     def test_stopped_from_outside_and_resumed_by_the_shell(self):
         shell = Shell()
-        shell.child.sendline(PROGRAM)
+        shell.child.sendline(PROGRAM_LINE)
         shell.child.expect_exact("Enter a \r\n")
         with open("/proc/%d/task/%d/children" % (shell.child.pid, shell.child.pid)) as f:
             pid = int(f.read().split()[0])
@@ -526,7 +537,7 @@ class JobControl(unittest.TestCase):
         # Stopped, the terminal is the shell's again, as it was.
         self.assertEqual(shell.settings_now(), shell.settings)
         shell.child.sendline("fg")
-        shell.child.expect_exact(PROGRAM + "\r\n")
+        shell.child.expect_exact(PROGRAM_LINE + "\r\n")
         time.sleep(0.2)
         shell.child.send(ESC)  # raw again: Escape erases the 7
         shell.child.expect_exact("\b \b")
@@ -550,7 +561,7 @@ class JobControl(unittest.TestCase):
                 shell.child.expect_exact("$ ")
                 self.assertEqual(shell.settings_now(), shell.settings)
                 shell.child.sendline("fg")
-                shell.child.expect_exact("fg\r\n" + PROGRAM + "\r\n")
+                shell.child.expect_exact("fg\r\n" + PROGRAM_LINE + "\r\n")
                 shell.child.expect_exact("\r\nEnter a \r\n-1é".encode())
                 shell.child.send("\x7f5\r")  # raw: the program's Backspace
                 shell.child.expect_exact("\b \b5\r\nEnter b \r\n")
@@ -570,7 +581,7 @@ class JobControl(unittest.TestCase):
         os.kill(pid, signal.SIGTSTP)
         shell.child.expect_exact("$ ")
         shell.child.sendline("fg")
-        shell.child.expect_exact(PROGRAM + "\r\n\r\nIteration steps=  1.1000000000E+01\r\n")
+        shell.child.expect_exact(PROGRAM_LINE + "\r\n\r\nIteration steps=  1.1000000000E+01\r\n")
         shell.child.send("q")
         shell.child.expect_exact("$ ")
         self.assertEqual(shell.run("echo $?").split()[-1], "0")
