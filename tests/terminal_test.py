@@ -243,8 +243,10 @@ class DialogueAtTerminal(unittest.TestCase):
                 # qemu's user mode keeps the first real-time signals for
                 # itself and shifts the guest's up: SIGRTMIN from outside ends
                 # qemu, not the program, which has no chance to restore.
-                if UNDER_EMULATOR and sig == signal.SIGRTMIN:
-                    self.skipTest("SIGRTMIN is qemu's own")
+                # Signals 32 and 33 sent to qemu reach its own C library,
+                # which keeps them, and never the program.
+                if UNDER_EMULATOR and sig in (32, 33, signal.SIGRTMIN):
+                    self.skipTest("signal %d is qemu's own" % sig)
                 s = Session()
                 s.type("12")
                 s.expect("12")
