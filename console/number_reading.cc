@@ -172,8 +172,9 @@ std::uint64_t EightDigits(const char* digits) {
 std::uint64_t AppendDigits(std::uint64_t word, const char* p,
                            const char* stop) {
   for (; stop - p >= 8; p += 8) word = word * 100000000 + EightDigits(p);
-  for (; p != stop; ++p)
+  for (; p != stop; ++p) {
     word = word * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
   return word;
 }
 
@@ -414,7 +415,9 @@ Rounded ConvertDecimalExact(const DecimalNumber& number) {
 
 namespace {
 
-// Kept out of the common way, so that it costs that way nothing.
+// The exact reading, out of line so that the common way carries none of
+// it. ScanToken accepted the token, so LexNumber does too (the fuzz target
+// checks that they agree); were it not, the token would read as malformed.
 [[gnu::noinline]] Rounded ConvertTokenExact(std::string_view token) {
   const std::optional<DecimalNumber> number = LexNumber(token);
   return number ? ConvertDecimalExact(*number) : Rounded{Real{}, true};
@@ -426,8 +429,9 @@ std::optional<Real> ParseReal(std::string_view token) {
   LeadingDigits read;
   if (!ScanToken(token, read)) return std::nullopt;
   std::optional<Rounded> rounded = ConvertWord(read);
-  if (!rounded) [[unlikely]]
+  if (!rounded) [[unlikely]] {
     rounded = ConvertTokenExact(token);
+  }
   if (rounded->overflow) return std::nullopt;
   return rounded->value;
 }
