@@ -85,6 +85,32 @@ const char* TakeDigits(DecimalNumber& number, const char* p, const char* end) {
   return p;
 }
 
+// The exponent part after its E at `p`, added to `exponent`: sign, then
+// decimal digits or $ and hex digits. Null when it has no digits. Its value
+// saturates at kExponentLimit, and grows no further once there.
+[[gnu::always_inline]] inline const char* TakeExponent(const char* p,
+                                                       const char* end,
+                                                       int& exponent) {
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* first = p;
+  int value = 0;
+  if (p != end && *p == '$') [[unlikely]] {
+    first = ++p;
+    for (int d; p != end && (d = HexValue(*p)) >= 0; ++p) {
+      if (value < kExponentLimit) value = value * 16 + d;
+    }
+  } else {
+    for (; p != end && IsDigit(*p); ++p) {
+      if (value < kExponentLimit) value = value * 10 + (*p - '0');
+    }
+  }
+  if (p == first) return nullptr;
+  if (value > kExponentLimit) value = kExponentLimit;
+  exponent += negative ? -value : value;
+  return p;
+}
+
 }  // namespace
 
 std::optional<DecimalNumber> LexNumber(std::string_view token) {
@@ -106,22 +132,8 @@ std::optional<DecimalNumber> LexNumber(std::string_view token) {
   if (!has_whole && !point) return std::nullopt;
 
   if (p != end && (*p == 'E' || *p == 'e')) {
-    ++p;
-    bool negative_exponent = false;
-    if (p != end && (*p == '+' || *p == '-')) negative_exponent = *p++ == '-';
-    int base = 10;
-    if (p != end && *p == '$') {
-      base = 16;
-      ++p;
-    }
-    const char* const first = p;
-    int value = 0;
-    for (int d; p != end && (d = HexValue(*p)) >= 0 && d < base; ++p) {
-      value = value * base + d;
-      if (value > kExponentLimit) value = kExponentLimit;
-    }
-    if (p == first) return std::nullopt;  // an exponent needs digits
-    number.exponent += negative_exponent ? -value : value;
+    p = TakeExponent(p + 1, end, number.exponent);
+    if (p == nullptr) return std::nullopt;
   }
   if (p != end) return std::nullopt;
   return number;
@@ -141,14 +153,158 @@ std::optional<Rounded> OutsideTheRange(const DecimalNumber& number) {
 
 constexpr int kWordDigits = 19;  // 10^19 < 2^64
 
-// The value of eight decimal digits, the first the most significant, in
-// three steps that each join neighbours (pairs, then fours, then the two
-// halves) with one multiplication.
-std::uint64_t EightDigits(const char* digits) {
-  std::uint64_t bytes = EightBytes(digits) - 0x3030303030303030;
+constexpr std::uint64_t kZeros = 0x3030303030303030;
+
+// The value of eight decimal digits less '0' each, the first (the most
+// significant) in the lowest byte, in three steps that each join neighbours
+// (pairs, then fours, then the two halves) with one multiplication.
+std::uint64_t EightDigitValue(std::uint64_t bytes) {
   bytes = (bytes * 10 + (bytes >> 8)) & 0x00FF00FF00FF00FF;
   bytes = (bytes * 100 + (bytes >> 16)) & 0x0000FFFF0000FFFF;
   return (bytes * 10000 + (bytes >> 32)) & 0xFFFFFFFF;
+}
+
+std::uint64_t EightDigits(const char* digits) {
+  return EightDigitValue(EightBytes(digits) - kZeros);
+}
+
+// `word` followed by the digits in [p, stop), all of them digits.
+std::uint64_t AppendDigits(std::uint64_t word, const char* p,
+                           const char* stop) {
+  for (; stop - p >= 8; p += 8) word = word * 100000000 + EightDigits(p);
+  for (; p != stop; ++p) {
+    word = word * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  return word;
+}
+
+// Whether any character in [p, stop), each a digit or a point, is a digit
+// other than 0. Eight at a time: adding 0x4F sets a byte's top bit exactly
+// when it lies above '0', and carries out of no byte up to '9'.
+bool AnyAboveZero(const char* p, const char* stop) {
+  for (; stop - p >= 8; p += 8) {
+    if (((EightBytes(p) + 0x4F4F4F4F4F4F4F4F) & 0x8080808080808080) != 0) {
+      return true;
+    }
+  }
+  for (; p != stop; ++p) {
+    if (*p > '0') return true;
+  }
+  return false;
+}
+
+// A value as +/- (word + a) * 10^power, with 0 < a < 1 where `cut` and
+// a = 0 otherwise: the first 19 significant digits at most, and whether
+// any digit after them is not 0.
+struct LeadingDigits {
+  std::uint64_t word = 0;
+  int power = 0;
+  bool cut = false;
+  bool negative = false;
+};
+
+constexpr std::uint64_t kSmallPowersOfTen[8] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// The run of digits at `p` appended to `word`, which is exact while it
+// holds at most 19 digits; past `value_end` only the run's end matters,
+// since a mantissa that long is read again. Eight at a time while eight
+// characters are left; a run that ends within them is taken in the same
+// step, its digits shifted up to the last places and the characters after
+// it shifted out. Returns the end of the run.
+[[gnu::always_inline]] inline const char* ScanDigits(const char* p,
+                                                     const char* end,
+                                                     const char* value_end,
+                                                     std::uint64_t& word) {
+  while (end - p >= 8) {
+    const std::uint64_t bytes = EightBytes(p);
+    const int leading = LeadingDigitCount(bytes);
+    if (p >= value_end) {
+      if (leading < 8) return p + leading;
+    } else if (leading == 8) {
+      word = word * 100000000 + EightDigitValue(bytes - kZeros);
+    } else {
+      if (leading != 0) {
+        // A borrow from a byte that is no digit only reaches those after.
+        word = word * kSmallPowersOfTen[leading] +
+               EightDigitValue((bytes - kZeros) << (64 - 8 * leading));
+      }
+      return p + leading;
+    }
+    p += 8;
+  }
+  for (; p != end && IsDigit(*p); ++p) {
+    word = word * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  return p;
+}
+
+// A mantissa [first, last) of more than 19 digits with its point (or
+// `last`) at `point`, times 10^exponent: its first 19 significant digits
+// read again.
+[[gnu::noinline]] LeadingDigits TakeLeadingDigits(const char* first,
+                                                  const char* point,
+                                                  const char* last,
+                                                  int exponent) {
+  while (first != last && (*first == '0' || *first == '.')) ++first;
+  const bool point_after = point >= first && point != last;
+  const int significant =
+      static_cast<int>(last - first) - (point_after ? 1 : 0);
+  const int taken = significant < kWordDigits ? significant : kWordDigits;
+  const char* const whole_end = point_after ? point : last;
+  LeadingDigits read;
+  const char* rest = first + taken;
+  if (whole_end - first >= taken) {
+    read.word = AppendDigits(0, first, rest);
+  } else {
+    rest = point + 1 + (taken - (whole_end - first));
+    read.word =
+        AppendDigits(AppendDigits(0, first, whole_end), point + 1, rest);
+  }
+  read.cut = AnyAboveZero(rest, last);
+  read.power = exponent + significant - taken;
+  return read;
+}
+
+// Lexes a token as LexNumber does, reading its leading digits in the same
+// pass. False when malformed.
+[[gnu::always_inline]] inline bool ScanToken(std::string_view token,
+                                             LeadingDigits& read) {
+  const char* p = token.data();
+  const char* const end = p + token.size();
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* const whole = p;
+  // Digits beyond these, a point among them, make a mantissa read again.
+  const char* const value_end = whole + kWordDigits + 1;
+  std::uint64_t word = 0;
+  p = ScanDigits(p, end, value_end, word);
+  const char* point = nullptr;
+  int exponent = 0;
+  if (p != end && *p == '.') {
+    point = p;
+    p = ScanDigits(p + 1, end, value_end, word);
+    exponent = -static_cast<int>(p - point - 1);
+  } else if (p == whole) {
+    return false;
+  }
+  const char* const mantissa_end = p;
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    p = TakeExponent(p + 1, end, exponent);
+    if (p == nullptr) return false;
+  }
+  if (p != end) return false;
+  const int digits =
+      static_cast<int>(mantissa_end - whole) - (point != nullptr ? 1 : 0);
+  if (digits <= kWordDigits) {
+    read.word = word;
+    read.power = exponent;
+  } else {
+    read = TakeLeadingDigits(whole, point != nullptr ? point : mantissa_end,
+                             mantissa_end, exponent);
+  }
+  read.negative = negative;
+  return true;
 }
 
 // `product`, the leading bits of a value times 2^(exponent - 127) (its top
@@ -163,40 +319,28 @@ Rounded RoundProduct(bool negative, int exponent,
                       high | (sticky ? 1 : 0));
 }
 
-// The first 19 significant digits times a 64-bit power of ten: the exact
-// value lies a little above that product where digits or the power were
-// cut. All of it rounds alike unless the midpoint between two Reals above
-// the product lies that near; then nothing.
-std::optional<Rounded> ConvertWord(const DecimalNumber& number) {
+// The word times a 64-bit power of ten: the exact value lies a little
+// above that product where digits or the power were cut. All of it rounds
+// alike unless the midpoint between two Reals above the product lies that
+// near; then nothing. Values beyond the range of Reals round to an
+// overflow or to +0 here too.
+[[gnu::always_inline]] inline std::optional<Rounded> ConvertWord(
+    const LeadingDigits& read) {
   using real_internal::UnsignedWide;
-  const int taken =
-      number.digit_count < kWordDigits ? number.digit_count : kWordDigits;
-  std::uint64_t word = 0;
-  int next = 0;
-  for (; next + 8 <= taken; next += 8) {
-    word = word * 100000000 + EightDigits(number.digits + next);
-  }
-  for (; next < taken; ++next) {
-    word = word * 10 + static_cast<std::uint64_t>(number.digits[next] - '0');
-  }
-  bool cut = false;
-  for (int i = taken; i < number.digit_count && !cut; ++i) {
-    cut = number.digits[i] != '0';
-  }
-  const int power = number.exponent + number.digit_count - taken;
-  if (word == 0 || power < kMinPowerOfTen || power > kMaxPowerOfTen) {
+  if (read.word == 0) return Rounded{Real{}, false};  // all digits 0
+  if (read.power < kMinPowerOfTen || read.power > kMaxPowerOfTen) {
     return std::nullopt;
   }
-  const PowerOfTen& ten = PowerOfTenFor(power);
-  const int shift = std::countl_zero(word);
-  const std::uint64_t low_word = word << shift;
-  const std::uint64_t word_slack = cut ? std::uint64_t{1} << shift : 0;
+  const PowerOfTen& ten = PowerOfTenFor(read.power);
+  const int shift = std::countl_zero(read.word);
+  const std::uint64_t low_word = read.word << shift;
+  const std::uint64_t word_slack = read.cut ? std::uint64_t{1} << shift : 0;
   // word * 10^power = product * 2^(ten.exponent - 63 - shift), the product
   // below 2^128 with its top bit at 127 or 126.
   const int exponent = kExponentBias + 64 + ten.exponent - shift;
   const UnsignedWide product =
       static_cast<UnsignedWide>(low_word) * ten.significand;
-  const Rounded rounded = RoundProduct(number.negative, exponent, product);
+  const Rounded rounded = RoundProduct(read.negative, exponent, product);
   if (word_slack == 0 && ten.slack == 0) return rounded;  // exact
   // The exact value is (low_word + a) * (ten.significand + b) with a below
   // word_slack and b at most ten.slack: above the product by less than
@@ -213,11 +357,24 @@ std::optional<Rounded> ConvertWord(const DecimalNumber& number) {
   return rounded;
 }
 
+// The first 19 significant digits of a lexed token.
+LeadingDigits LeadingDigitsOf(const DecimalNumber& number) {
+  LeadingDigits read;
+  read.negative = number.negative;
+  const int taken =
+      number.digit_count < kWordDigits ? number.digit_count : kWordDigits;
+  read.word = AppendDigits(0, number.digits, number.digits + taken);
+  read.cut =
+      AnyAboveZero(number.digits + taken, number.digits + number.digit_count);
+  read.power = number.exponent + number.digit_count - taken;
+  return read;
+}
+
 }  // namespace
 
 Rounded ConvertDecimal(const DecimalNumber& number) {
   if (const auto outside = OutsideTheRange(number)) return *outside;
-  if (const auto word = ConvertWord(number)) return *word;
+  if (const auto word = ConvertWord(LeadingDigitsOf(number))) return *word;
   return ConvertDecimalExact(number);
 }
 
@@ -256,12 +413,27 @@ Rounded ConvertDecimalExact(const DecimalNumber& number) {
                       quotient | (inexact ? 1 : 0));
 }
 
-std::optional<Real> ParseReal(std::string_view token) {
+namespace {
+
+// The exact reading, out of line so that the common way carries none of
+// it. ScanToken accepted the token, so LexNumber does too (the fuzz target
+// checks that they agree); were it not, the token would read as malformed.
+[[gnu::noinline]] Rounded ConvertTokenExact(std::string_view token) {
   const std::optional<DecimalNumber> number = LexNumber(token);
-  if (!number) return std::nullopt;
-  const Rounded rounded = ConvertDecimal(*number);
-  if (rounded.overflow) return std::nullopt;
-  return rounded.value;
+  return number ? ConvertDecimalExact(*number) : Rounded{Real{}, true};
+}
+
+}  // namespace
+
+std::optional<Real> ParseReal(std::string_view token) {
+  LeadingDigits read;
+  if (!ScanToken(token, read)) return std::nullopt;
+  std::optional<Rounded> rounded = ConvertWord(read);
+  if (!rounded) [[unlikely]] {
+    rounded = ConvertTokenExact(token);
+  }
+  if (rounded->overflow) return std::nullopt;
+  return rounded->value;
 }
 
 }  // namespace halving

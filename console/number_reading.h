@@ -36,7 +36,8 @@ std::optional<DecimalNumber> LexNumber(std::string_view token);
 Rounded ConvertDecimal(const DecimalNumber& number);
 Rounded ConvertDecimalExact(const DecimalNumber& number);
 
-// Both steps: nothing when the token is malformed or too large for a Real.
+// Both steps, the leading digits taken as they are lexed: nothing when the
+// token is malformed or too large for a Real.
 std::optional<Real> ParseReal(std::string_view token);
 
 }  // namespace halving

@@ -82,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Check(token.size() <= kMaxTokenLength, "token length");
   const std::optional<DecimalNumber> number = LexNumber(token);
   Check(number.has_value() == WellFormed(token), "well-formed tokens lex");
+  Check(number.has_value() || !ParseReal(token).has_value(),
+        "ParseReal refuses what does not lex");
   if (number) {
     const Rounded rounded = ConvertDecimal(*number);
     const Rounded exact = ConvertDecimalExact(*number);

@@ -135,8 +135,48 @@ TEST(LexNumberTest, DigitRunsOfEveryLength) {
       EXPECT_EQ(number->exponent, -fraction) << token;
       if (token.size() < kMaxTokenLength) {
         for (const char after : {'/', ':', '\x80', '\xB5'}) {
-          EXPECT_FALSE(LexNumber(a + after + b).has_value()) << token;
-          EXPECT_FALSE(LexNumber(token + after).has_value()) << token;
+          for (const std::string& bad : {a + after + b, token + after}) {
+            EXPECT_FALSE(LexNumber(bad).has_value()) << bad;
+            EXPECT_FALSE(ParseReal(bad).has_value()) << bad;
+          }
+        }
+      }
+    }
+  }
+}
+
+// ParseReal reads its leading digits while it lexes: against the exact
+// reading of the lexed token, with the point at every place of mantissas of
+// every length (so at each end of eight characters read at once, and on
+// each side of the 19 digits that fill a word), after runs of leading
+// zeros of every length, with digits beyond the 19th 0 or not.
+TEST(ParseRealTest, AgreesWithTheExactReadingWherePointAndZerosFall) {
+  std::mt19937_64 random(13);
+  for (std::size_t length = 1; length < kMaxTokenLength; ++length) {
+    for (std::size_t point = 0; point <= length; ++point) {
+      for (std::size_t zeros = 0; zeros <= length; zeros += 1 + length / 8) {
+        std::string digits(zeros, '0');
+        while (digits.size() < length) {
+          digits += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 2 != 0 && zeros + 19 < length) {
+          digits.replace(zeros + 19, std::string::npos, length - zeros - 19,
+                         '0');
+        }
+        const std::string token =
+            digits.substr(0, point) + "." + digits.substr(point);
+        for (const std::string& t :
+             {token, point == length ? digits : token,
+              token + "E-" + std::to_string(random() % 30)}) {
+          if (t.size() > kMaxTokenLength) continue;
+          const std::optional<DecimalNumber> number = LexNumber(t);
+          ASSERT_TRUE(number.has_value()) << t;
+          const Rounded exact = ConvertDecimalExact(*number);
+          const std::optional<Real> read = ParseReal(t);
+          ASSERT_EQ(read.has_value(), !exact.overflow) << t;
+          if (read) {
+            EXPECT_EQ(*read, exact.value) << t;
+          }
         }
       }
     }
