@@ -1,5 +1,6 @@
 #include "console/number_reading.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -316,6 +317,50 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
   return true;
 }
 
+#if !defined(HALVING_INTEGER_REAL)
+// Powers of ten that doubles hold exactly, as factors and as divisors.
+constexpr int kLargestExactTen = 22;  // 5^22 < 2^53 < 5^23
+struct ExactTen {
+  double factor;
+  double divisor;
+};
+consteval std::array<ExactTen, 2 * kLargestExactTen + 1> MakeExactTens() {
+  std::array<ExactTen, 2 * kLargestExactTen + 1> tens{};
+  double ten = 1;
+  for (int e = 0; e <= kLargestExactTen; ++e) {
+    tens[static_cast<std::size_t>(kLargestExactTen + e)] = {ten, 1};
+    tens[static_cast<std::size_t>(kLargestExactTen - e)] = {1, ten};
+    ten *= 10;
+  }
+  return tens;
+}
+constexpr auto kExactTens = MakeExactTens();
+
+// A word below 2^53 times an exact power of ten, in one rounded double
+// operation (the other is by 1): the double nearest the value. Rounding
+// that to 40 bits gives the Real, except on a midpoint between two Reals,
+// where the value may lie on either side; a midpoint is a double, so
+// rounding to the double never carries a value across one. Nothing here
+// leaves the range of Reals.
+[[gnu::always_inline]] inline std::optional<Real> ConvertSmall(
+    const LeadingDigits& read) {
+  if (read.cut || read.word >> 53 != 0 || read.power < -kLargestExactTen ||
+      read.power > kLargestExactTen) {
+    return std::nullopt;
+  }
+  const ExactTen& ten =
+      kExactTens[static_cast<std::size_t>(read.power + kLargestExactTen)];
+  // Signed before the conversion, without a branch: all ones or 0, xored
+  // and subtracted, negate or keep.
+  const std::int64_t sign = -static_cast<std::int64_t>(read.negative);
+  const std::int64_t word =
+      (static_cast<std::int64_t>(read.word) ^ sign) - sign;
+  const double d = static_cast<double>(word) * ten.factor / ten.divisor;
+  if (real_internal::HalfWay(d)) return std::nullopt;
+  return Real{real_internal::RoundTo40Bits(d)};
+}
+#endif
+
 // The word times a 64-bit power of ten: the exact value lies a little
 // above that product where digits or the power were cut. All of it rounds
 // alike unless the midpoint between two Reals above the product lies that
@@ -326,6 +371,11 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
     const LeadingDigits& read) {
   using real_internal::UnsignedWide;
   if (read.word == 0) return Rounded{Real{}, false};  // all digits 0
+#if !defined(HALVING_INTEGER_REAL)
+  if (const std::optional<Real> small = ConvertSmall(read)) {
+    return Rounded{*small, false};
+  }
+#endif
   if (read.power < kMinPowerOfTen || read.power > kMaxPowerOfTen) {
     return std::nullopt;
   }
