@@ -135,6 +135,26 @@ constexpr Rounded RoundAndPack(bool negative, int exponent,
           false};
 }
 
+// The Real that RoundAndPack builds, from its rounded significand: `kept`
+// holds 40 bits with the leading 1 at bit 39, or is 2^40 where rounding
+// carried out of them, and the exponent, one more after such a carry, lies
+// in [1, kMaxExponent]. Adding the significand with its leading 1 to the
+// exponent less one makes the carry itself, without a branch.
+constexpr Real FromKeptBits(bool negative, int exponent, std::uint64_t kept) {
+#if defined(HALVING_INTEGER_REAL)
+  return Real{
+      (negative ? kSignBit : 0) |
+      ((static_cast<std::uint64_t>(exponent - 1) << kFractionBits) + kept)};
+#else
+  constexpr int kDoubleBias = 1023;
+  return Real{std::bit_cast<double>(
+      static_cast<std::uint64_t>(negative) << 63 |
+      ((static_cast<std::uint64_t>(exponent - kExponentBias + kDoubleBias - 1)
+        << 52) +
+       (kept << (52 - kFractionBits))))};
+#endif
+}
+
 namespace real_internal {
 
 // Products and quotients of significands need 128-bit integers.

@@ -1,5 +1,6 @@
 #include "console/number_reading.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -13,6 +14,10 @@ constexpr int kExponentLimit = 1000000;
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// A digit's value, and above 9 for any other character: one comparison.
+unsigned DigitValue(char c) {
+  return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+}
 
 int HexValue(char c) {
   if (IsDigit(c)) return c - '0';
@@ -101,8 +106,8 @@ const char* TakeDigits(DecimalNumber& number, const char* p, const char* end) {
       if (value < kExponentLimit) value = value * 16 + d;
     }
   } else {
-    for (; p != end && IsDigit(*p); ++p) {
-      if (value < kExponentLimit) value = value * 10 + (*p - '0');
+    for (unsigned digit; p != end && (digit = DigitValue(*p)) <= 9; ++p) {
+      if (value < kExponentLimit) value = value * 10 + static_cast<int>(digit);
     }
   }
   if (p == first) return nullptr;
@@ -224,7 +229,10 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
     } else if (leading == 8) {
       word = word * 100000000 + EightDigitValue(bytes - kZeros);
     } else {
-      if (leading != 0) {
+      if (leading == 1) {
+        // As the one digit before the point in E notation.
+        word = word * 10 + ((bytes & 0xFF) - '0');
+      } else if (leading != 0) {
         // A borrow from a byte that is no digit only reaches those after.
         word = word * kSmallPowersOfTen[leading] +
                EightDigitValue((bytes - kZeros) << (64 - 8 * leading));
@@ -233,8 +241,10 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
     }
     p += 8;
   }
-  for (; p != end && IsDigit(*p); ++p) {
-    word = word * 10 + static_cast<std::uint64_t>(*p - '0');
+  for (; p != end; ++p) {
+    const unsigned digit = DigitValue(*p);
+    if (digit > 9) break;
+    word = word * 10 + digit;
   }
   return p;
 }
@@ -307,27 +317,65 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
   return true;
 }
 
-// `product`, the leading bits of a value times 2^(exponent - 127) (its top
-// bit at 127 or 126), rounded.
-Rounded RoundProduct(bool negative, int exponent,
-                     real_internal::UnsignedWide product) {
-  const int leading_zero = static_cast<int>(product >> 127 == 0);
-  product <<= leading_zero;
-  const auto high = static_cast<std::uint64_t>(product >> 64);
-  const bool sticky = static_cast<std::uint64_t>(product) != 0;
-  return RoundAndPack(negative, exponent - leading_zero,
-                      high | (sticky ? 1 : 0));
+#if !defined(HALVING_INTEGER_REAL)
+// Powers of ten that doubles hold exactly, as factors and as divisors.
+constexpr int kLargestExactTen = 22;  // 5^22 < 2^53 < 5^23
+struct ExactTen {
+  double factor;
+  double divisor;
+};
+consteval std::array<ExactTen, 2 * kLargestExactTen + 1> MakeExactTens() {
+  std::array<ExactTen, 2 * kLargestExactTen + 1> tens{};
+  double ten = 1;
+  for (int e = 0; e <= kLargestExactTen; ++e) {
+    tens[static_cast<std::size_t>(kLargestExactTen + e)] = {ten, 1};
+    tens[static_cast<std::size_t>(kLargestExactTen - e)] = {1, ten};
+    ten *= 10;
+  }
+  return tens;
 }
+constexpr auto kExactTens = MakeExactTens();
+
+// A word below 2^53 times an exact power of ten, in one rounded double
+// operation (the other is by 1): the double nearest the value. Rounding
+// that to 40 bits gives the Real, except on a midpoint between two Reals,
+// where the value may lie on either side; a midpoint is a double, so
+// rounding to the double never carries a value across one. Nothing here
+// leaves the range of Reals.
+[[gnu::always_inline]] inline std::optional<Real> ConvertSmall(
+    const LeadingDigits& read) {
+  if (read.cut || read.word >> 53 != 0 || read.power < -kLargestExactTen ||
+      read.power > kLargestExactTen) {
+    return std::nullopt;
+  }
+  const ExactTen& ten =
+      kExactTens[static_cast<std::size_t>(read.power + kLargestExactTen)];
+  // Signed before the conversion, without a branch: all ones or 0, xored
+  // and subtracted, negate or keep.
+  const std::int64_t sign = -static_cast<std::int64_t>(read.negative);
+  const std::int64_t word =
+      (static_cast<std::int64_t>(read.word) ^ sign) - sign;
+  const double d = static_cast<double>(word) * ten.factor / ten.divisor;
+  if (real_internal::HalfWay(d)) return std::nullopt;
+  return Real{real_internal::RoundTo40Bits(d)};
+}
+#endif
 
 // The word times a 64-bit power of ten: the exact value lies a little
 // above that product where digits or the power were cut. All of it rounds
 // alike unless the midpoint between two Reals above the product lies that
 // near; then nothing. Values beyond the range of Reals round to an
-// overflow or to +0 here too.
+// overflow or to +0 here too. Rounded here as RoundAndPack would, and built
+// from the kept bits, as the 48-bit image is of no use on the way.
 [[gnu::always_inline]] inline std::optional<Rounded> ConvertWord(
     const LeadingDigits& read) {
   using real_internal::UnsignedWide;
   if (read.word == 0) return Rounded{Real{}, false};  // all digits 0
+#if !defined(HALVING_INTEGER_REAL)
+  if (const std::optional<Real> small = ConvertSmall(read)) {
+    return Rounded{*small, false};
+  }
+#endif
   if (read.power < kMinPowerOfTen || read.power > kMaxPowerOfTen) {
     return std::nullopt;
   }
@@ -336,25 +384,39 @@ Rounded RoundProduct(bool negative, int exponent,
   const std::uint64_t low_word = read.word << shift;
   const std::uint64_t word_slack = read.cut ? std::uint64_t{1} << shift : 0;
   // word * 10^power = product * 2^(ten.exponent - 63 - shift), the product
-  // below 2^128 with its top bit at 127 or 126.
-  const int exponent = kExponentBias + 64 + ten.exponent - shift;
+  // below 2^128 with its top bit at 127 or 126. Its high half moved up so
+  // that the top bit is at 63; of the low half only whether it is 0
+  // matters, and the bit moved out of it is in `high` too.
   const UnsignedWide product =
       static_cast<UnsignedWide>(low_word) * ten.significand;
-  const Rounded rounded = RoundProduct(read.negative, exponent, product);
-  if (word_slack == 0 && ten.slack == 0) return rounded;  // exact
-  // The exact value is (low_word + a) * (ten.significand + b) with a below
-  // word_slack and b at most ten.slack: above the product by less than
-  // `units` times 2^64. With the top bit at 127, the kept bits end at 88 and
-  // the midpoint above lies where the 24 bits below them reach 2^23.
-  const int leading_zero = static_cast<int>(product >> 127 == 0);
-  const std::uint64_t units = (word_slack + ten.slack + 1) << leading_zero;
-  const std::uint64_t below_kept =
-      static_cast<std::uint64_t>((product << leading_zero) >> 64) & 0xFFFFFF;
-  constexpr std::uint64_t kMidpoint = 0x800000;
-  if (below_kept <= kMidpoint && below_kept + units >= kMidpoint) {
-    return std::nullopt;
+  const auto product_high = static_cast<std::uint64_t>(product >> 64);
+  const auto low = static_cast<std::uint64_t>(product);
+  const int leading_zero = static_cast<int>(product_high >> 63) ^ 1;
+  const std::uint64_t high =
+      product_high << leading_zero | (low >> 1) >> (63 - leading_zero);
+  if (word_slack != 0 || ten.slack != 0) {
+    // The exact value is (low_word + a) * (ten.significand + b) with a
+    // below word_slack and b at most ten.slack: above the product by less
+    // than `units` times 2^64. The kept bits end at 88 and the midpoint
+    // above lies where the 24 bits below them reach 2^23.
+    const std::uint64_t units = (word_slack + ten.slack + 1) << leading_zero;
+    const std::uint64_t below_kept = high & 0xFFFFFF;
+    constexpr std::uint64_t kMidpoint = 0x800000;
+    if (below_kept <= kMidpoint && below_kept + units >= kMidpoint) {
+      return std::nullopt;
+    }
   }
-  return rounded;
+  // To nearest on the guard bit (bit 23 of `high`), ties to even.
+  std::uint64_t kept = high >> 24;
+  const bool guard = ((high >> 23) & 1) != 0;
+  const bool sticky = (high & 0x7FFFFF) != 0 || low != 0;
+  kept += guard && (sticky || (kept & 1) != 0) ? 1 : 0;
+  const int exponent = kExponentBias + 64 + ten.exponent - shift - leading_zero;
+  const int rounded_exponent = exponent + static_cast<int>(kept >> 40);
+  if (rounded_exponent < 1 || rounded_exponent > kMaxExponent) [[unlikely]] {
+    return Rounded{Real{}, rounded_exponent > kMaxExponent};
+  }
+  return Rounded{FromKeptBits(read.negative, exponent, kept), false};
 }
 
 // The first 19 significant digits of a lexed token.

@@ -231,6 +231,40 @@ TEST(ConvertDecimalTest, FastPathAgreesWithExactConversion) {
   EXPECT_GT(tokens.size(), 140000u);
 }
 
+// Words below 2^53 with a power of ten of at most 22 places are read in
+// one double operation, which cannot tell a midpoint between two Reals from
+// values a little off it: midpoints (2k + 1) * 2^-places written as words
+// times 10^-places, midpoints (2k + 1) * 2^places as whole numbers, and the
+// words one above and below each, against the exact reading.
+TEST(ParseRealTest, WordsWithExactPowersAgreeWithTheExactReadingAtMidpoints) {
+  std::mt19937_64 random(17);
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t odd =
+        2 * (std::uint64_t{1} << 39 | (random() & kFractionMask)) + 1;
+    const int places = 1 + static_cast<int>(random() % 5);  // 5^5 < 2^12
+    std::uint64_t fraction_word = odd;
+    for (int p = 0; p < places; ++p) fraction_word *= 5;
+    const std::uint64_t whole_word = odd << (random() % 12);
+    for (const std::int64_t off : {0, 1, -1}) {
+      tokens.push_back(std::to_string(fraction_word + off) + "E-" +
+                       std::to_string(places));
+      tokens.push_back((random() % 2 ? "-" : "") +
+                       std::to_string(whole_word + off));
+    }
+  }
+  for (const std::string& token : tokens) {
+    const std::optional<DecimalNumber> number = LexNumber(token);
+    ASSERT_TRUE(number.has_value()) << token;
+    const Rounded exact = ConvertDecimalExact(*number);
+    ASSERT_FALSE(exact.overflow) << token;
+    const std::optional<Real> read = ParseReal(token);
+    ASSERT_TRUE(read.has_value()) << token;
+    ASSERT_EQ(*read, exact.value) << token;
+    ASSERT_EQ(ConvertDecimal(*number).value, exact.value) << token;
+  }
+}
+
 // Each power of ten lies where its table entry says, checked in exact
 // big-integer arithmetic.
 TEST(PowersOfTenTest, BoundTheExactPowers) {

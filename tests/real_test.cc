@@ -110,6 +110,33 @@ TEST(RealTest, HandCheckedCases) {
   }
 }
 
+// FromKeptBits builds what RoundAndPack does from the same bits: exact
+// significands, and 1.11...1 rounded up, whose carry makes 2^40, across the
+// exponent range and both signs.
+TEST(RealTest, FromKeptBitsIsWhatRoundAndPackBuilds) {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 39;
+  constexpr std::uint64_t kKept[] = {kTop, kTop + 1, kTop + 0x5A5A5A5A5,
+                                     2 * kTop - 2, 2 * kTop - 1};
+  constexpr int kExponents[] = {1, 2, 128, 129, 130, 254, kMaxExponent};
+  for (const bool negative : {false, true}) {
+    for (const int exponent : kExponents) {
+      for (const std::uint64_t kept : kKept) {
+        const Rounded expected = RoundAndPack(negative, exponent, kept << 24);
+        EXPECT_TRUE(SameRounded(
+            expected, {FromKeptBits(negative, exponent, kept), false}))
+            << negative << " " << exponent << " " << kept;
+      }
+      if (exponent == kMaxExponent) continue;  // the carry overflows
+      // On the midpoint below 2^40, from an odd significand: up to even.
+      const Rounded carried = RoundAndPack(
+          negative, exponent, (2 * kTop - 1) << 24 | std::uint64_t{1} << 23);
+      EXPECT_TRUE(SameRounded(
+          carried, {FromKeptBits(negative, exponent, 2 * kTop), false}))
+          << negative << " " << exponent;
+    }
+  }
+}
+
 // The hardware path against the exact integer arithmetic on the 48-bit
 // images, bit for bit, overflow included (the integer Real has no other).
 #if !defined(HALVING_INTEGER_REAL)
