@@ -246,11 +246,13 @@ TEST(ParseRealTest, WordsWithExactPowersAgreeWithTheExactReadingAtMidpoints) {
     std::uint64_t fraction_word = odd;
     for (int p = 0; p < places; ++p) fraction_word *= 5;
     const std::uint64_t whole_word = odd << (random() % 12);
-    for (const std::int64_t off : {0, 1, -1}) {
-      tokens.push_back(std::to_string(fraction_word + off) + "E-" +
-                       std::to_string(places));
-      tokens.push_back((random() % 2 ? "-" : "") +
-                       std::to_string(whole_word + off));
+    for (const std::uint64_t word :
+         {fraction_word, fraction_word + 1, fraction_word - 1}) {
+      tokens.push_back(std::to_string(word) + "E-" + std::to_string(places));
+    }
+    for (const std::uint64_t word :
+         {whole_word, whole_word + 1, whole_word - 1}) {
+      tokens.push_back((random() % 2 ? "-" : "") + std::to_string(word));
     }
   }
   for (const std::string& token : tokens) {
