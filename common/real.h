@@ -291,9 +291,8 @@ constexpr Real operator-(Real x) {
   return x.packed == 0 ? x : Real{x.packed ^ kSignBit};
 }
 
-// Each operation rounded once. The operators below stop the run when a
-// result overflows (inlined even unoptimized, so that each use has a
-// location of its own); these report it, for tests.
+// Each operation rounded once, reporting an overflow, for tests; the
+// operators that stop the run follow both forms of Real.
 constexpr Rounded Sum(Real x, Real y) { return real_internal::ExactSum(x, y); }
 constexpr Rounded Difference(Real x, Real y) {
   return real_internal::ExactDifference(x, y);
@@ -314,25 +313,9 @@ constexpr Rounded Doubling(Real x) {
   return {Real{x.packed + (std::uint64_t{1} << kFractionBits)}, false};
 }
 
-[[gnu::always_inline]] constexpr Real operator+(Real x, Real y) {
-  return real_internal::Checked(Sum(x, y));
-}
-[[gnu::always_inline]] constexpr Real operator-(Real x, Real y) {
-  return real_internal::Checked(Difference(x, y));
-}
-[[gnu::always_inline]] constexpr Real operator*(Real x, Real y) {
-  return real_internal::Checked(Product(x, y));
-}
-[[gnu::always_inline]] constexpr Real operator/(Real x, Real y) {
-  return real_internal::Checked(Quotient(x, y));
-}
 // k + 1 for a whole number k >= 0, as the search counts; it never leaves
 // the range.
 constexpr Real Incremented(Real k) { return Sum(k, real_internal::kOne).value; }
-
-[[gnu::always_inline]] constexpr Real Doubled(Real x) {
-  return real_internal::Checked(Doubling(x));
-}
 
 constexpr bool operator<(Real x, Real y) {
   return real_internal::OrderOf(x) < real_internal::OrderOf(y);
@@ -540,9 +523,8 @@ inline Real Abs(Real x) { return Real{std::fabs(x.value)}; }
 // 0 - x: +0 stays +0.
 constexpr Real operator-(Real x) { return Real{0.0 - x.value}; }
 
-// Each operation rounded once. The operators below stop the run when a
-// result overflows (inlined even unoptimized, so that each use has a
-// location of its own); these report it, for tests.
+// Each operation rounded once, reporting an overflow, for tests; the
+// operators that stop the run follow both forms of Real.
 inline Rounded Sum(Real x, Real y) {
   return real_internal::FinishSum(x.value, y.value);
 }
@@ -571,6 +553,25 @@ inline Rounded Doubling(Real x) {
   return {Real{d}, false};
 }
 
+// k + 1 for a whole number k >= 0, as the search counts: the double sum is
+// exact below 2^53 (and rounds to k above it, as the Real sum does), so
+// rounding it with ties to even gives the Real sum, and it never leaves the
+// range.
+inline Real Incremented(Real k) {
+  return Real{real_internal::RoundTo40BitsEven(k.value + 1)};
+}
+
+constexpr bool operator<(Real x, Real y) { return x.value < y.value; }
+constexpr bool operator>(Real x, Real y) { return x.value > y.value; }
+
+// Every Real is a double. FromDouble rounds a double that is not a Real
+// already (used for constants and tests).
+constexpr double ToDouble(Real x) { return x.value; }
+
+#endif
+
+// The same for both forms: each stops the run when a result overflows,
+// inlined even unoptimized, so that each use has a location of its own.
 [[gnu::always_inline]] inline Real operator+(Real x, Real y) {
   return real_internal::Checked(Sum(x, y));
 }
@@ -583,26 +584,9 @@ inline Rounded Doubling(Real x) {
 [[gnu::always_inline]] inline Real operator/(Real x, Real y) {
   return real_internal::Checked(Quotient(x, y));
 }
-// k + 1 for a whole number k >= 0, as the search counts: the double sum is
-// exact below 2^53 (and rounds to k above it, as the Real sum does), so
-// rounding it with ties to even gives the Real sum, and it never leaves the
-// range.
-inline Real Incremented(Real k) {
-  return Real{real_internal::RoundTo40BitsEven(k.value + 1)};
-}
-
 [[gnu::always_inline]] inline Real Doubled(Real x) {
   return real_internal::Checked(Doubling(x));
 }
-
-constexpr bool operator<(Real x, Real y) { return x.value < y.value; }
-constexpr bool operator>(Real x, Real y) { return x.value > y.value; }
-
-// Every Real is a double. FromDouble rounds a double that is not a Real
-// already (used for constants and tests).
-constexpr double ToDouble(Real x) { return x.value; }
-
-#endif
 
 constexpr Real FromDouble(double value) {
   constexpr int kDoubleBias = 1023;
