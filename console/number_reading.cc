@@ -419,26 +419,7 @@ constexpr auto kExactTens = MakeExactTens();
   return Rounded{FromKeptBits(read.negative, exponent, kept), false};
 }
 
-// The first 19 significant digits of a lexed token.
-LeadingDigits LeadingDigitsOf(const DecimalNumber& number) {
-  LeadingDigits read;
-  read.negative = number.negative;
-  const int taken =
-      number.digit_count < kWordDigits ? number.digit_count : kWordDigits;
-  read.word = AppendDigits(0, number.digits, number.digits + taken);
-  read.cut =
-      AnyAboveZero(number.digits + taken, number.digits + number.digit_count);
-  read.power = number.exponent + number.digit_count - taken;
-  return read;
-}
-
 }  // namespace
-
-Rounded ConvertDecimal(const DecimalNumber& number) {
-  if (const auto outside = OutsideTheRange(number)) return *outside;
-  if (const auto word = ConvertWord(LeadingDigitsOf(number))) return *word;
-  return ConvertDecimalExact(number);
-}
 
 Rounded ConvertDecimalExact(const DecimalNumber& number) {
   if (const auto outside = OutsideTheRange(number)) return *outside;

@@ -28,16 +28,15 @@ struct DecimalNumber {
 // outcome of any token of at most 64 characters. Nothing when malformed.
 std::optional<DecimalNumber> LexNumber(std::string_view token);
 
-// The exact value correctly rounded to a Real (nearest, ties to even); its
-// `overflow` is set when that lies above the largest Real. Below the
-// smallest, +0. Decided from the first 19 digits and 64-bit powers of ten
-// where those settle it, as they nearly always do, and by exact big-integer
-// arithmetic (ConvertDecimalExact) where they do not.
-Rounded ConvertDecimal(const DecimalNumber& number);
+// The exact value correctly rounded to a Real (nearest, ties to even), by
+// exact big-integer arithmetic; its `overflow` is set when that lies above
+// the largest Real. Below the smallest, +0.
 Rounded ConvertDecimalExact(const DecimalNumber& number);
 
-// Both steps, the leading digits taken as they are lexed: nothing when the
-// token is malformed or too large for a Real.
+// The same value, nothing when the token is malformed or too large for a
+// Real: the leading 19 digits taken as they are lexed and converted with
+// 64-bit powers of ten where those settle it, as they nearly always do, and
+// exactly (ConvertDecimalExact) where they do not.
 std::optional<Real> ParseReal(std::string_view token);
 
 }  // namespace halving

@@ -85,20 +85,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Check(number.has_value() || !ParseReal(token).has_value(),
         "ParseReal refuses what does not lex");
   if (number) {
-    const Rounded rounded = ConvertDecimal(*number);
     const Rounded exact = ConvertDecimalExact(*number);
-    Check(rounded.overflow == exact.overflow && rounded.value == exact.value,
+    const std::optional<Real> read = ParseReal(token);
+    Check(read.has_value() != exact.overflow, "too large is malformed");
+    Check(!read || *read == exact.value,
           "the fast reading agrees with the exact one");
-    if (!rounded.overflow) {
-      Check(ParseReal(token) == rounded.value, "ParseReal agrees");
-    } else {
-      Check(!ParseReal(token).has_value(), "too large is malformed");
-    }
 #ifdef HAVE_MPFR
     static Oracle oracle;
     const Rounded expected = oracle.Read(OracleText(*number));
-    Check(rounded.overflow == expected.overflow, "overflow as the oracle");
-    Check(rounded.overflow || rounded.value == expected.value,
+    Check(exact.overflow == expected.overflow, "overflow as the oracle");
+    Check(exact.overflow || exact.value == expected.value,
           "value as the oracle");
 #endif
   }

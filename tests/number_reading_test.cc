@@ -187,7 +187,7 @@ TEST(ParseRealTest, AgreesWithTheExactReadingWherePointAndZerosFall) {
 // length and exponent, and on the exact decimal forms of midpoints between
 // adjacent Reals (from the C library's exact printing of doubles) with
 // tokens just above and below them, the range's edges among them.
-TEST(ConvertDecimalTest, FastPathAgreesWithExactConversion) {
+TEST(ParseRealTest, FastPathAgreesWithExactConversion) {
   std::mt19937_64 random(9);
   std::vector<std::string> tokens;
   for (int i = 0; i < 100000; ++i) {
@@ -223,10 +223,12 @@ TEST(ConvertDecimalTest, FastPathAgreesWithExactConversion) {
   for (const std::string& token : tokens) {
     const std::optional<DecimalNumber> number = LexNumber(token);
     ASSERT_TRUE(number.has_value()) << token;
-    const Rounded fast = ConvertDecimal(*number),
-                  exact = ConvertDecimalExact(*number);
-    ASSERT_EQ(fast.overflow, exact.overflow) << token;
-    ASSERT_EQ(fast.value, exact.value) << token;
+    const std::optional<Real> fast = ParseReal(token);
+    const Rounded exact = ConvertDecimalExact(*number);
+    ASSERT_EQ(!fast.has_value(), exact.overflow) << token;
+    if (fast) {
+      ASSERT_EQ(*fast, exact.value) << token;
+    }
   }
   EXPECT_GT(tokens.size(), 140000u);
 }
@@ -263,7 +265,6 @@ TEST(ParseRealTest, WordsWithExactPowersAgreeWithTheExactReadingAtMidpoints) {
     const std::optional<Real> read = ParseReal(token);
     ASSERT_TRUE(read.has_value()) << token;
     ASSERT_EQ(*read, exact.value) << token;
-    ASSERT_EQ(ConvertDecimal(*number).value, exact.value) << token;
   }
 }
 

@@ -104,10 +104,10 @@ TEST(ParseRealTest, AgreesWithTheOracleOnRandomTokens) {
     const std::optional<DecimalNumber> number = LexNumber(s.token);
     ASSERT_TRUE(number.has_value()) << s.token;
     const Rounded expected = oracle.Read(s.oracle);
-    const Rounded actual = ConvertDecimal(*number);
-    ASSERT_EQ(expected.overflow, actual.overflow) << s.token;
+    const std::optional<Real> actual = ParseReal(s.token);
+    ASSERT_EQ(expected.overflow, !actual.has_value()) << s.token;
     if (!expected.overflow) {
-      ASSERT_EQ(expected.value, actual.value) << s.token;
+      ASSERT_EQ(expected.value, *actual) << s.token;
     }
   }
 }
