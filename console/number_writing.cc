@@ -13,9 +13,10 @@ constexpr std::uint64_t kTenToEleven = 100000000000;
 constexpr std::uint64_t kTenToTwelve = 1000000000000;
 
 // floor(2^binary_exponent * significand * 10^decimal_power), for a result
-// below 2^64, in exact big-integer arithmetic.
-std::uint64_t ExactScaledValue(std::uint64_t significand, int binary_exponent,
-                               int decimal_power) {
+// below 2^64, in exact big-integer arithmetic. Rarely needed, so kept out
+// of line, where its large frame does not weigh on the common path.
+[[gnu::noinline, gnu::cold]] std::uint64_t ExactScaledValue(
+    std::uint64_t significand, int binary_exponent, int decimal_power) {
   BigInteger numerator = BigFromSmall(significand);
   BigInteger denominator = BigFromSmall(1);
   if (binary_exponent >= 0) {
@@ -34,7 +35,8 @@ std::uint64_t ExactScaledValue(std::uint64_t significand, int binary_exponent,
 
 // The same from a 64-bit power of ten: the exact value lies between the
 // products with the power as it is and with its slack added; where both
-// have the same whole part, that is the answer.
+// have the same whole part, that is the answer. One product serves for
+// both, the slack's share being a small one added to it.
 std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
                                          int binary_exponent,
                                          int decimal_power) {
@@ -44,16 +46,34 @@ std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
   }
   const PowerOfTen& ten = PowerOfTenFor(decimal_power);
   const int shift = 63 - binary_exponent - ten.exponent;
-  if (shift <= 0 || shift >= 128 || ten.significand > ~ten.slack) {
-    return std::nullopt;
-  }
-  const UnsignedWide low =
-      static_cast<UnsignedWide>(significand) * ten.significand >> shift;
-  const UnsignedWide high =
-      static_cast<UnsignedWide>(significand) * (ten.significand + ten.slack) >>
-      shift;
+  if (shift <= 0 || shift >= 128) return std::nullopt;
+  const UnsignedWide product =
+      static_cast<UnsignedWide>(significand) * ten.significand;
+  const UnsignedWide low = product >> shift;
+  const UnsignedWide high = (product + significand * ten.slack) >> shift;
   if (low != high || low >> 64 != 0) return std::nullopt;
   return static_cast<std::uint64_t>(low);
+}
+
+// Eight digits at once, the first in the lowest byte of the word: the two
+// halves of each four-digit group, then the two digits of each pair, are
+// split in parallel lanes of one 64-bit word (quotients by multiplying
+// with 2^20/100 and 2^10/10 rounded up, exact in these ranges).
+std::uint64_t EightDigits(std::uint32_t value) {
+  std::uint64_t lanes = value / 10000 | std::uint64_t{value % 10000} << 32;
+  std::uint64_t high = (lanes * 10486 >> 20) & 0x0000007F0000007F;
+  lanes = high | (lanes - high * 100) << 16;
+  high = (lanes * 103 >> 10) & 0x000F000F000F000F;
+  lanes = high | (lanes - high * 10) << 8;
+  return lanes | 0x3030303030303030;
+}
+
+void StoreEightDigits(char* text, std::uint32_t value) {
+  std::uint64_t digits = EightDigits(value);
+  for (int k = 0; k < 8; ++k) {
+    text[k] = static_cast<char>(digits & 0xFF);
+    digits >>= 8;
+  }
 }
 
 std::array<char, kScientificLength> Format(Real x, bool exact_only) {
@@ -67,37 +87,35 @@ std::array<char, kScientificLength> Format(Real x, bool exact_only) {
     const int binary_exponent =
         real_internal::ExponentOf(magnitude) - kExponentBias;
     const std::uint64_t significand = real_internal::SignificandOf(magnitude);
-    // floor(binary_exponent * log10(2)), give or take one; corrected below.
+    // floor(binary_exponent * log10(2)): the value, in [2^e, 2^(e+1)), has
+    // this decimal exponent or the next one up, so the scaled value below
+    // has twelve digits or thirteen.
     decimal_exponent = (binary_exponent * 315653) >> 20;
-    std::uint64_t twelve_digits;
-    for (;;) {
-      const int scale = binary_exponent - kFractionBits;
-      const int power = 11 - decimal_exponent;
-      const std::optional<std::uint64_t> fast =
-          exact_only ? std::nullopt : ScaledValue(significand, scale, power);
-      twelve_digits =
-          fast ? *fast : ExactScaledValue(significand, scale, power);
-      if (twelve_digits >= kTenToTwelve) {
-        ++decimal_exponent;
-      } else if (twelve_digits < kTenToEleven) {
-        --decimal_exponent;
-      } else {
-        break;
-      }
-    }
-    mantissa = twelve_digits / 10;
-    if (twelve_digits % 10 >= 5) ++mantissa;
+    const int scale = binary_exponent - kFractionBits;
+    const int power = 11 - decimal_exponent;
+    const std::optional<std::uint64_t> fast =
+        exact_only ? std::nullopt : ScaledValue(significand, scale, power);
+    std::uint64_t digits =
+        fast ? *fast : ExactScaledValue(significand, scale, power);
+    // Cutting a whole number's last digit off is the same as scaling by a
+    // tenth less and cutting there.
+    const bool thirteen = digits >= kTenToTwelve;
+    digits = thirteen ? digits / 10 : digits;
+    decimal_exponent += thirteen ? 1 : 0;
+    mantissa = (digits + 5) / 10;  // the twelfth digit rounds half up
     if (mantissa == kTenToEleven) {
       mantissa = kTenToEleven / 10;
       ++decimal_exponent;
     }
   }
-  for (int i = 12; i >= 3; --i) {
-    text[static_cast<std::size_t>(i)] = static_cast<char>('0' + mantissa % 10);
-    mantissa /= 10;
-  }
+  const std::uint32_t leading =
+      static_cast<std::uint32_t>(mantissa / 100000000);
+  text[1] = static_cast<char>('0' + leading / 100);
   text[2] = '.';
-  text[1] = static_cast<char>('0' + mantissa);
+  text[3] = static_cast<char>('0' + leading / 10 % 10);
+  text[4] = static_cast<char>('0' + leading % 10);
+  StoreEightDigits(text.data() + 5,
+                   static_cast<std::uint32_t>(mantissa % 100000000));
   text[13] = 'E';
   text[14] = decimal_exponent < 0 ? '-' : '+';
   const int shown = decimal_exponent < 0 ? -decimal_exponent : decimal_exponent;

@@ -32,6 +32,10 @@ TEST(FormatScientificTest, KnownValues) {
       {FromDouble(-1), "-1.0000000000E+00"},
       {FromDouble(1000), " 1.0000000000E+03"},
       {FromDouble(1e10), " 1.0000000000E+10"},
+      // every digit in every place of the eight written together
+      {FromDouble(1234567890.5), " 1.2345678905E+09"},
+      {FromDouble(-9876543210.25), "-9.8765432103E+09"},
+      {FromDouble(0.0625 * 1.5), " 9.3750000000E-02"},
       {kLargestReal, " 1.7014118346E+38"},
       {kSmallestReal, " 2.9387358771E-39"},
       {-kSmallestReal, "-2.9387358771E-39"},
