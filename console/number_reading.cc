@@ -318,45 +318,56 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
 }
 
 #if !defined(HALVING_INTEGER_REAL)
-// Powers of ten that doubles hold exactly, as factors and as divisors.
-constexpr int kLargestExactTen = 22;  // 5^22 < 2^53 < 5^23
-struct ExactTen {
-  double factor;
-  double divisor;
-};
-consteval std::array<ExactTen, 2 * kLargestExactTen + 1> MakeExactTens() {
-  std::array<ExactTen, 2 * kLargestExactTen + 1> tens{};
+// Powers of ten as the doubles nearest them, from 10^-38 to 10^18: over
+// this span a word below 2^63 times the power stays inside the range of
+// Reals. Exact from 10^0 up; below, the 64-bit power (within a relative
+// 2^-56 of the exact one) rounded to 53 bits, so within 1.01 units of
+// 2^-53 in all.
+constexpr int kSmallestDoubleTen = -38;
+constexpr int kLargestDoubleTen = 18;
+consteval std::array<double, kLargestDoubleTen - kSmallestDoubleTen + 1>
+MakeDoubleTens() {
+  std::array<double, kLargestDoubleTen - kSmallestDoubleTen + 1> tens{};
   double ten = 1;
-  for (int e = 0; e <= kLargestExactTen; ++e) {
-    tens[static_cast<std::size_t>(kLargestExactTen + e)] = {ten, 1};
-    tens[static_cast<std::size_t>(kLargestExactTen - e)] = {1, ten};
+  for (int e = 0; e <= kLargestDoubleTen; ++e) {
+    tens[static_cast<std::size_t>(e - kSmallestDoubleTen)] = ten;
     ten *= 10;
+  }
+  for (int e = kSmallestDoubleTen; e < 0; ++e) {
+    const PowerOfTen& power = PowerOfTenFor(e);
+    double scaled = static_cast<double>(power.significand);
+    for (int k = power.exponent - 63; k < 0; ++k) scaled /= 2;
+    tens[static_cast<std::size_t>(e - kSmallestDoubleTen)] = scaled;
   }
   return tens;
 }
-constexpr auto kExactTens = MakeExactTens();
+constexpr auto kDoubleTens = MakeDoubleTens();
 
-// A word below 2^53 times an exact power of ten, in one rounded double
-// operation (the other is by 1): the double nearest the value. Rounding
-// that to 40 bits gives the Real, except on a midpoint between two Reals,
-// where the value may lie on either side; a midpoint is a double, so
-// rounding to the double never carries a value across one. Nothing here
-// leaves the range of Reals.
-[[gnu::always_inline]] inline std::optional<Real> ConvertSmall(
+// The word times its power of ten in doubles: the word and the power each
+// within a relative 2^-53 (1.01 for the power), the product rounded once
+// more, and the cut digits below a relative 10^-18. So the double lies
+// within 3.2 units of its last place of the value (of the larger place
+// where a power of two lies between them). Rounding it to 40 bits gives
+// the Real, unless a midpoint between two Reals, where the last 13 bits
+// are 1000h, lies within 4 units; then nothing.
+[[gnu::always_inline]] inline std::optional<Real> ConvertInDoubles(
     const LeadingDigits& read) {
-  if (read.cut || read.word >> 53 != 0 || read.power < -kLargestExactTen ||
-      read.power > kLargestExactTen) {
+  if (read.word >> 63 != 0 ||
+      static_cast<unsigned>(read.power - kSmallestDoubleTen) >
+          static_cast<unsigned>(kLargestDoubleTen - kSmallestDoubleTen)) {
     return std::nullopt;
   }
-  const ExactTen& ten =
-      kExactTens[static_cast<std::size_t>(read.power + kLargestExactTen)];
   // Signed before the conversion, without a branch: all ones or 0, xored
   // and subtracted, negate or keep.
   const std::int64_t sign = -static_cast<std::int64_t>(read.negative);
   const std::int64_t word =
       (static_cast<std::int64_t>(read.word) ^ sign) - sign;
-  const double d = static_cast<double>(word) * ten.factor / ten.divisor;
-  if (real_internal::HalfWay(d)) return std::nullopt;
+  const double d =
+      static_cast<double>(word) *
+      kDoubleTens[static_cast<std::size_t>(read.power - kSmallestDoubleTen)];
+  constexpr std::uint32_t kMargin = 4;
+  const auto low = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
+  if (((low + 0x1000 + kMargin) & 0x1FFF) <= 2 * kMargin) return std::nullopt;
   return Real{real_internal::RoundTo40Bits(d)};
 }
 #endif
@@ -372,8 +383,8 @@ constexpr auto kExactTens = MakeExactTens();
   using real_internal::UnsignedWide;
   if (read.word == 0) return Rounded{Real{}, false};  // all digits 0
 #if !defined(HALVING_INTEGER_REAL)
-  if (const std::optional<Real> small = ConvertSmall(read)) {
-    return Rounded{*small, false};
+  if (const std::optional<Real> near = ConvertInDoubles(read)) {
+    return Rounded{*near, false};
   }
 #endif
   if (read.power < kMinPowerOfTen || read.power > kMaxPowerOfTen) {

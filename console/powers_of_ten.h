@@ -58,7 +58,7 @@ MakePowersOfTen() {
 
 inline constexpr auto kPowersOfTen = MakePowersOfTen();
 
-inline const PowerOfTen& PowerOfTenFor(int e) {
+constexpr const PowerOfTen& PowerOfTenFor(int e) {
   return kPowersOfTen[static_cast<std::size_t>(e - kMinPowerOfTen)];
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -233,9 +234,9 @@ TEST(ParseRealTest, FastPathAgreesWithExactConversion) {
   EXPECT_GT(tokens.size(), 140000u);
 }
 
-// Words below 2^53 with a power of ten of at most 22 places are read in
-// one double operation, which cannot tell a midpoint between two Reals from
-// values a little off it: midpoints (2k + 1) * 2^-places written as words
+// Words below 2^53 with a power of ten of a few places are read in
+// doubles, which cannot tell a midpoint between two Reals from values a
+// little off it: midpoints (2k + 1) * 2^-places written as words
 // times 10^-places, midpoints (2k + 1) * 2^places as whole numbers, and the
 // words one above and below each, against the exact reading.
 TEST(ParseRealTest, WordsWithExactPowersAgreeWithTheExactReadingAtMidpoints) {
@@ -265,6 +266,50 @@ TEST(ParseRealTest, WordsWithExactPowersAgreeWithTheExactReadingAtMidpoints) {
     const std::optional<Real> read = ParseReal(token);
     ASSERT_TRUE(read.has_value()) << token;
     ASSERT_EQ(*read, exact.value) << token;
+  }
+}
+
+// Words of 16 to 19 digits are read in doubles, with room for the error
+// of three roundings: the leading digits of midpoints between two Reals
+// of every exponent, the words one above and below, and prefixes of 20 and
+// 21 digits (whose last digits are cut), against the exact reading.
+TEST(ParseRealTest, LongWordsAgreeWithTheExactReadingNearMidpoints) {
+  std::mt19937_64 random(23);
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t lower_bits =
+        std::uint64_t{2 + random() % 253} << 39 | (random() & kFractionMask);
+    const double midpoint = ToDouble(FromPackedBits(lower_bits)) / 2 +
+                            ToDouble(FromPackedBits(lower_bits + 1)) / 2;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.25e", midpoint);
+    const char* const e = std::strchr(text, 'e');
+    const std::string digits =
+        text[0] + std::string(static_cast<const char*>(text) + 2, e);
+    const int exponent = std::atoi(e + 1);
+    const std::string sign = random() % 2 ? "-" : "";
+    for (int n = 16; n <= 21; ++n) {
+      const std::string power = "E" + std::to_string(exponent - (n - 1));
+      const std::string prefix = digits.substr(0, static_cast<std::size_t>(n));
+      if (n > 19) {
+        tokens.push_back(sign + prefix + power);
+        continue;
+      }
+      const std::uint64_t word = std::stoull(prefix);
+      for (const std::uint64_t near : {word - 1, word, word + 1}) {
+        tokens.push_back(sign + std::to_string(near) + power);
+      }
+    }
+  }
+  for (const std::string& token : tokens) {
+    const std::optional<DecimalNumber> number = LexNumber(token);
+    ASSERT_TRUE(number.has_value()) << token;
+    const Rounded exact = ConvertDecimalExact(*number);
+    const std::optional<Real> read = ParseReal(token);
+    ASSERT_EQ(!read.has_value(), exact.overflow) << token;
+    if (read) {
+      ASSERT_EQ(*read, exact.value) << token;
+    }
   }
 }
 
