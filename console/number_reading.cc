@@ -317,6 +317,16 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
   return true;
 }
 
+// What the leading digits give: a Real or an overflow where that is
+// settled, or nothing yet. A plain pair, where an optional would keep GCC
+// from holding it in registers.
+struct Conversion {
+  Rounded rounded;
+  bool settled;
+};
+constexpr Conversion kUnsettled{{Real{}, false}, false};
+constexpr Conversion Settled(Rounded rounded) { return {rounded, true}; }
+
 #if !defined(HALVING_INTEGER_REAL)
 // Powers of ten as the doubles nearest them, from 10^-38 to 10^18: over
 // this span a word below 2^63 times the power stays inside the range of
@@ -349,13 +359,13 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // within 3.2 units of its last place of the value (of the larger place
 // where a power of two lies between them). Rounding it to 40 bits gives
 // the Real, unless a midpoint between two Reals, where the last 13 bits
-// are 1000h, lies within 4 units; then nothing.
-[[gnu::always_inline]] inline std::optional<Real> ConvertInDoubles(
-    const LeadingDigits& read) {
+// are 1000h, lies within 4 units; then false.
+[[gnu::always_inline]] inline bool ConvertInDoubles(const LeadingDigits& read,
+                                                    Real& value) {
   if (read.word >> 63 != 0 ||
       static_cast<unsigned>(read.power - kSmallestDoubleTen) >
           static_cast<unsigned>(kLargestDoubleTen - kSmallestDoubleTen)) {
-    return std::nullopt;
+    return false;
   }
   // Signed before the conversion, without a branch: all ones or 0, xored
   // and subtracted, negate or keep.
@@ -367,8 +377,9 @@ constexpr auto kDoubleTens = MakeDoubleTens();
       kDoubleTens[static_cast<std::size_t>(read.power - kSmallestDoubleTen)];
   constexpr std::uint32_t kMargin = 4;
   const auto low = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
-  if (((low + 0x1000 + kMargin) & 0x1FFF) <= 2 * kMargin) return std::nullopt;
-  return Real{real_internal::RoundTo40Bits(d)};
+  if (((low + 0x1000 + kMargin) & 0x1FFF) <= 2 * kMargin) return false;
+  value = Real{real_internal::RoundTo40Bits(d)};
+  return true;
 }
 #endif
 
@@ -378,17 +389,12 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // near; then nothing. Values beyond the range of Reals round to an
 // overflow or to +0 here too. Rounded here as RoundAndPack would, and built
 // from the kept bits, as the 48-bit image is of no use on the way.
-[[gnu::always_inline]] inline std::optional<Rounded> ConvertWord(
+[[gnu::always_inline]] inline Conversion ConvertWord(
     const LeadingDigits& read) {
   using real_internal::UnsignedWide;
-  if (read.word == 0) return Rounded{Real{}, false};  // all digits 0
-#if !defined(HALVING_INTEGER_REAL)
-  if (const std::optional<Real> near = ConvertInDoubles(read)) {
-    return Rounded{*near, false};
-  }
-#endif
+  if (read.word == 0) return Settled({Real{}, false});  // all digits 0
   if (read.power < kMinPowerOfTen || read.power > kMaxPowerOfTen) {
-    return std::nullopt;
+    return kUnsettled;
   }
   const PowerOfTen& ten = PowerOfTenFor(read.power);
   const int shift = std::countl_zero(read.word);
@@ -414,7 +420,7 @@ constexpr auto kDoubleTens = MakeDoubleTens();
     const std::uint64_t below_kept = high & 0xFFFFFF;
     constexpr std::uint64_t kMidpoint = 0x800000;
     if (below_kept <= kMidpoint && below_kept + units >= kMidpoint) {
-      return std::nullopt;
+      return kUnsettled;
     }
   }
   // To nearest on the guard bit (bit 23 of `high`), ties to even.
@@ -425,9 +431,9 @@ constexpr auto kDoubleTens = MakeDoubleTens();
   const int exponent = kExponentBias + 64 + ten.exponent - shift - leading_zero;
   const int rounded_exponent = exponent + static_cast<int>(kept >> 40);
   if (rounded_exponent < 1 || rounded_exponent > kMaxExponent) [[unlikely]] {
-    return Rounded{Real{}, rounded_exponent > kMaxExponent};
+    return Settled({Real{}, rounded_exponent > kMaxExponent});
   }
-  return Rounded{FromKeptBits(read.negative, exponent, kept), false};
+  return Settled({FromKeptBits(read.negative, exponent, kept), false});
 }
 
 }  // namespace
@@ -479,15 +485,20 @@ namespace {
 
 }  // namespace
 
-std::optional<Real> ParseReal(std::string_view token) {
+Rounded ConvertToken(std::string_view token) {
   LeadingDigits read;
-  if (!ScanToken(token, read)) return std::nullopt;
-  std::optional<Rounded> rounded = ConvertWord(read);
-  if (!rounded) [[unlikely]] {
-    rounded = ConvertTokenExact(token);
+  if (!ScanToken(token, read)) return {Real{}, true};
+#if !defined(HALVING_INTEGER_REAL)
+  // Returned from here, where the Real goes straight to its register.
+  if (Real near; ConvertInDoubles(read, near)) [[likely]] {
+    return {near, false};
   }
-  if (rounded->overflow) return std::nullopt;
-  return rounded->value;
+#endif
+  const Conversion quick = ConvertWord(read);
+  if (quick.settled) [[likely]] {
+    return quick.rounded;
+  }
+  return ConvertTokenExact(token);
 }
 
 }  // namespace halving

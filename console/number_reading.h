@@ -33,10 +33,20 @@ std::optional<DecimalNumber> LexNumber(std::string_view token);
 // the largest Real. Below the smallest, +0.
 Rounded ConvertDecimalExact(const DecimalNumber& number);
 
-// The same value, nothing when the token is malformed or too large for a
-// Real: the leading 19 digits taken as they are lexed and converted with
-// 64-bit powers of ten where those settle it, as they nearly always do, and
-// exactly (ConvertDecimalExact) where they do not.
-std::optional<Real> ParseReal(std::string_view token);
+// The same value of a token, its `overflow` also set when the token is
+// malformed: the leading 19 digits taken as they are lexed and converted
+// in doubles or with 64-bit powers of ten where those settle it, as they
+// nearly always do, and exactly (ConvertDecimalExact) where they do not.
+Rounded ConvertToken(std::string_view token);
+
+// The same, nothing when the token is malformed or too large for a Real.
+// Inline, so that the optional is built in the caller's registers: returned
+// from a function, GCC would build it on the stack and read it back whole
+// after writing its flag alone, a store the load cannot be forwarded from.
+inline std::optional<Real> ParseReal(std::string_view token) {
+  const Rounded rounded = ConvertToken(token);
+  if (rounded.overflow) return std::nullopt;
+  return rounded.value;
+}
 
 }  // namespace halving
