@@ -470,11 +470,13 @@ inline unsigned SumInexactLanes(double d, double x, double y) {
 // which are 0 on a midpoint and at least 4 elsewhere, decides both. (Bits 0
 // and 1 are left out of the test, so that the few sums just above a
 // midpoint take the rare way too.)
+inline std::uint32_t NearMidpointBits(double d) {
+  return (static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d)) +
+          0x1000) &
+         0x1FFC;
+}
 inline bool HalfWayInexact(double d, double x, double y) {
-  const std::uint32_t low =
-      (static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d)) + 0x1000) &
-      0x1FFC;
-  return SumInexactLanes(d, x, y) > low;
+  return SumInexactLanes(d, x, y) > NearMidpointBits(d);
 }
 
 // The rare cases below are kept inline behind an unlikely branch: a call
@@ -490,7 +492,12 @@ inline Rounded FinishSum(double x, double y) {
   const double d = x + y;
   const double r = RoundTo40BitsEven(d);
   if (OutOfRange(d) || HalfWayInexact(d, x, y)) [[unlikely]] {
-    if (!HalfWay(d)) return InRange(r);
+    // HalfWay(d) from the bits just tested, which then need not be kept
+    // apart from those of the test.
+    if (NearMidpointBits(d) != 0 ||
+        (std::bit_cast<std::uint64_t>(d) & 3) != 0) {
+      return InRange(r);
+    }
     const double y_part = d - x;
     const double error = (x - (d - y_part)) + (y - y_part);
     return InRange(RoundHalfWay(d, error));
