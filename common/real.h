@@ -462,6 +462,14 @@ inline unsigned SumInexactLanes(double d, double x, double y) {
 #endif
 }
 
+// The low 13 bits of `d` moved by half of them, bits 0 and 1 left out: 0
+// on a midpoint between two Reals and just above it, at least 4 elsewhere.
+inline std::uint32_t NearMidpointBits(double d) {
+  return (static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d)) +
+          0x1000) &
+         0x1FFC;
+}
+
 // Whether `d`, the double sum of x and y, may lie half-way between two
 // Reals and be inexact, so that only the exact error can say which way it
 // rounds. Half-way sums are common among operands of nearby magnitude and
@@ -470,11 +478,6 @@ inline unsigned SumInexactLanes(double d, double x, double y) {
 // which are 0 on a midpoint and at least 4 elsewhere, decides both. (Bits 0
 // and 1 are left out of the test, so that the few sums just above a
 // midpoint take the rare way too.)
-inline std::uint32_t NearMidpointBits(double d) {
-  return (static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d)) +
-          0x1000) &
-         0x1FFC;
-}
 inline bool HalfWayInexact(double d, double x, double y) {
   return SumInexactLanes(d, x, y) > NearMidpointBits(d);
 }

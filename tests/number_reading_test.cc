@@ -18,6 +18,27 @@ namespace {
 
 double P(int power) { return std::ldexp(1.0, power); }
 
+// The token reads as the exact reading of its lexed form does: the same
+// Real, or nothing where that overflows.
+::testing::AssertionResult ReadsAsTheExactReading(const std::string& token) {
+  const std::optional<DecimalNumber> number = LexNumber(token);
+  if (!number) return ::testing::AssertionFailure() << token << " does not lex";
+  const Rounded exact = ConvertDecimalExact(*number);
+  const std::optional<Real> read = ParseReal(token);
+  if (read.has_value() == exact.overflow) {
+    return ::testing::AssertionFailure()
+           << token
+           << (read ? " reads, but overflows exactly"
+                    : " does not read, but is a Real exactly");
+  }
+  if (read && !(*read == exact.value)) {
+    return ::testing::AssertionFailure()
+           << token << " reads as " << ToDouble(*read) << ", exactly "
+           << ToDouble(exact.value);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(FindTokenTest, TakesTheFirstRunOfNonBlanks) {
   const struct {
     std::string line, token;
@@ -170,14 +191,7 @@ TEST(ParseRealTest, AgreesWithTheExactReadingWherePointAndZerosFall) {
              {token, point == length ? digits : token,
               token + "E-" + std::to_string(random() % 30)}) {
           if (t.size() > kMaxTokenLength) continue;
-          const std::optional<DecimalNumber> number = LexNumber(t);
-          ASSERT_TRUE(number.has_value()) << t;
-          const Rounded exact = ConvertDecimalExact(*number);
-          const std::optional<Real> read = ParseReal(t);
-          ASSERT_EQ(read.has_value(), !exact.overflow) << t;
-          if (read) {
-            EXPECT_EQ(*read, exact.value) << t;
-          }
+          EXPECT_TRUE(ReadsAsTheExactReading(t));
         }
       }
     }
@@ -222,14 +236,7 @@ TEST(ParseRealTest, FastPathAgreesWithExactConversion) {
   midpoint_tokens(PackedBits(kLargestReal) - 1);
   midpoint_tokens(PackedBits(kSmallestReal));
   for (const std::string& token : tokens) {
-    const std::optional<DecimalNumber> number = LexNumber(token);
-    ASSERT_TRUE(number.has_value()) << token;
-    const std::optional<Real> fast = ParseReal(token);
-    const Rounded exact = ConvertDecimalExact(*number);
-    ASSERT_EQ(!fast.has_value(), exact.overflow) << token;
-    if (fast) {
-      ASSERT_EQ(*fast, exact.value) << token;
-    }
+    ASSERT_TRUE(ReadsAsTheExactReading(token));
   }
   EXPECT_GT(tokens.size(), 140000u);
 }
@@ -302,14 +309,7 @@ TEST(ParseRealTest, LongWordsAgreeWithTheExactReadingNearMidpoints) {
     }
   }
   for (const std::string& token : tokens) {
-    const std::optional<DecimalNumber> number = LexNumber(token);
-    ASSERT_TRUE(number.has_value()) << token;
-    const Rounded exact = ConvertDecimalExact(*number);
-    const std::optional<Real> read = ParseReal(token);
-    ASSERT_EQ(!read.has_value(), exact.overflow) << token;
-    if (read) {
-      ASSERT_EQ(*read, exact.value) << token;
-    }
+    ASSERT_TRUE(ReadsAsTheExactReading(token));
   }
 }
 
