@@ -161,17 +161,16 @@ template <typename Stop>
 }
 
 template <typename Stop>
-[[gnu::always_inline]] inline RealPair Doubling(RealPair x, Stop stop) {
+[[gnu::always_inline]] inline RealPair Twice(RealPair x, Stop stop) {
   using namespace real_internal;
 #if defined(HALVING_REAL_PAIR_SSE2)
   const __m128i bits = ExponentIncreased(Bits(x.value));
   if (!BothLanes(PairInRange(bits))) [[unlikely]] {
-    return PairOf(halving::Doubling(x.First()), halving::Doubling(x.Second()),
-                  stop);
+    return PairOf(halving::Twice(x.First()), halving::Twice(x.Second()), stop);
   }
   return {Double(bits)};
 #else
-  return PairOf(halving::Doubling(x.first), halving::Doubling(x.second), stop);
+  return PairOf(halving::Twice(x.first), halving::Twice(x.second), stop);
 #endif
 }
 

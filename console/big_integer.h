@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/real.h"
+#include "common/unsigned_wide.h"
 
 namespace halving {
 
@@ -31,9 +31,9 @@ inline bool IsZero(const BigInteger& n) {
 // n = n * factor + addend.
 inline void MultiplyAdd(BigInteger& n, std::uint64_t factor,
                         std::uint64_t addend) {
-  real_internal::UnsignedWide carry = addend;
+  UnsignedWide carry = addend;
   for (std::uint64_t& l : n.limb) {
-    carry += static_cast<real_internal::UnsignedWide>(l) * factor;
+    carry += static_cast<UnsignedWide>(l) * factor;
     l = static_cast<std::uint64_t>(carry);
     carry >>= 64;
   }

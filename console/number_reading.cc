@@ -378,7 +378,7 @@ constexpr auto kDoubleTens = MakeDoubleTens();
   constexpr std::uint32_t kMargin = 4;
   const auto low = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
   if (((low + 0x1000 + kMargin) & 0x1FFF) <= 2 * kMargin) return false;
-  value = Real{real_internal::RoundTo40Bits(d)};
+  value = RoundedOffMidpoint(d);
   return true;
 }
 #endif
@@ -391,7 +391,6 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // from the kept bits, as the 48-bit image is of no use on the way.
 [[gnu::always_inline]] inline Conversion ConvertWord(
     const LeadingDigits& read) {
-  using real_internal::UnsignedWide;
   if (read.word == 0) return Settled({Real{}, false});  // all digits 0
   if (read.power < kMinPowerOfTen || read.power > kMaxPowerOfTen) {
     return kUnsettled;

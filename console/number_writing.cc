@@ -40,7 +40,6 @@ constexpr std::uint64_t kTenToTwelve = 1000000000000;
 std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
                                          int binary_exponent,
                                          int decimal_power) {
-  using real_internal::UnsignedWide;
   if (decimal_power < kMinPowerOfTen || decimal_power > kMaxPowerOfTen) {
     return std::nullopt;
   }
@@ -83,10 +82,8 @@ std::array<char, kScientificLength> Format(Real x, bool exact_only) {
   std::uint64_t mantissa = 0;  // the eleven digits
   int decimal_exponent = 0;
   if (packed != 0) {
-    const std::uint64_t magnitude = packed & kMagnitudeMask;
-    const int binary_exponent =
-        real_internal::ExponentOf(magnitude) - kExponentBias;
-    const std::uint64_t significand = real_internal::SignificandOf(magnitude);
+    const int binary_exponent = ExponentOf(x) - kExponentBias;
+    const std::uint64_t significand = KeptBits(x);
     // floor(binary_exponent * log10(2)): the value, in [2^e, 2^(e+1)), has
     // this decimal exponent or the next one up, so the scaled value below
     // has twelve digits or thirteen.

@@ -24,7 +24,6 @@ inline constexpr int kMaxPowerOfTen = 64;
 
 consteval std::array<PowerOfTen, kMaxPowerOfTen - kMinPowerOfTen + 1>
 MakePowersOfTen() {
-  using real_internal::UnsignedWide;
   std::array<PowerOfTen, kMaxPowerOfTen - kMinPowerOfTen + 1> table{};
   const auto at = [&table](int e) -> PowerOfTen& {
     return table[static_cast<std::size_t>(e - kMinPowerOfTen)];

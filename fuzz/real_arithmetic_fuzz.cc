@@ -38,17 +38,16 @@ void CheckPair(PairOp pair_op, Rounded first, Rounded second,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace halving;
-  using namespace halving::real_internal;
   if (size < 24) return 0;
   const Real x1 = RealAt(data), y1 = RealAt(data + 6);
   const Real x2 = RealAt(data + 12), y2 = RealAt(data + 18);
   const RealPair x = RealPair::Of(x1, x2), y = RealPair::Of(y1, y2);
 
-  Check(Same(Sum(x1, y1), ExactSum(x1, y1)), "sum");
-  Check(Same(Difference(x1, y1), ExactDifference(x1, y1)), "difference");
-  Check(Same(Product(x1, y1), ExactProduct(x1, y1)), "product");
-  Check(Same(Quotient(x1, y1), ExactQuotient(x1, y1)), "quotient");
-  Check(Same(Doubling(x1), ExactProduct(x1, FromDouble(2))), "doubling");
+  Check(Same(Sum(x1, y1), exact::Sum(x1, y1)), "sum");
+  Check(Same(Difference(x1, y1), exact::Difference(x1, y1)), "difference");
+  Check(Same(Product(x1, y1), exact::Product(x1, y1)), "product");
+  Check(Same(Quotient(x1, y1), exact::Quotient(x1, y1)), "quotient");
+  Check(Same(Twice(x1), exact::Product(x1, FromDouble(2))), "twice");
   const Real whole = FromDouble(static_cast<double>(
       PackedBits(x1) >> (PackedBits(y1) % 48)));  // a whole number
   Check(Same({Incremented(whole), false}, Sum(whole, FromDouble(1))),
@@ -60,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
             Difference(x1, y1), Difference(x2, y2), "pair difference");
   CheckPair([&](auto stop) { return Product(x, y, stop); }, Product(x1, y1),
             Product(x2, y2), "pair product");
-  CheckPair([&](auto stop) { return Doubling(x, stop); }, Doubling(x1),
-            Doubling(x2), "pair doubling");
+  CheckPair([&](auto stop) { return Twice(x, stop); }, Twice(x1), Twice(x2),
+            "pair twice");
   return 0;
 }

@@ -14,7 +14,7 @@ constexpr Real kQuarter = FromDouble(0.25);
 [[gnu::always_inline]] inline Real Evaluate(Real x) {
   const Real t = x * x;
   const Real u = kFour - t;
-  const Real v = Doubled(u);  // u * 2
+  const Real v = TwiceOrStop(u);  // u * 2
   return v * x;
 }
 
@@ -31,7 +31,7 @@ constexpr Real kQuarter = FromDouble(0.25);
   const auto stop = [x] { EvaluateInOrder(x); };
   const RealPair t = Product(x, x, stop);
   const RealPair u = Difference(RealPair::Of(kFour, kFour), t, stop);
-  const RealPair v = Doubling(u, stop);
+  const RealPair v = Twice(u, stop);
   return Product(v, x, stop);
 }
 

@@ -141,15 +141,14 @@ TEST(RealTest, FromKeptBitsIsWhatRoundAndPackBuilds) {
 // images, bit for bit, overflow included (the integer Real has no other).
 #if !defined(HALVING_INTEGER_REAL)
 TEST(RealTest, HardwarePathAgreesWithExactArithmetic) {
-  using namespace real_internal;
   const struct {
     const char* name;
     Rounded (*fast)(Real, Real);
     Rounded (*exact)(Real, Real);
-  } operations[] = {{"sum", Sum, ExactSum},
-                    {"difference", Difference, ExactDifference},
-                    {"product", Product, ExactProduct},
-                    {"quotient", Quotient, ExactQuotient}};
+  } operations[] = {{"sum", Sum, exact::Sum},
+                    {"difference", Difference, exact::Difference},
+                    {"product", Product, exact::Product},
+                    {"quotient", Quotient, exact::Quotient}};
   for (const auto& op : operations) {
     RealGenerator operands(11);
     int half_way = 0;
@@ -167,7 +166,7 @@ TEST(RealTest, HardwarePathAgreesWithExactArithmetic) {
     // Enough of the cases that the hardware alone cannot decide. A quotient
     // of two Reals is never exactly half-way, but its double is, about once
     // in 8192.
-    EXPECT_GT(half_way, op.exact == ExactQuotient ? 5 : 100) << op.name;
+    EXPECT_GT(half_way, op.exact == exact::Quotient ? 5 : 100) << op.name;
   }
 }
 
@@ -186,27 +185,24 @@ TEST(RealTest, SumsAgreeWithExactArithmeticOnAndOffMidpoints) {
       const auto bits = std::bit_cast<std::uint64_t>(x.value + y.value);
       half_way_inexact += (bits & 0x1FFF) == 0x1000;
     }
-    ASSERT_TRUE(SameRounded(real_internal::ExactSum(x, y), Sum(x, y)))
+    ASSERT_TRUE(SameRounded(exact::Sum(x, y), Sum(x, y)))
         << ToDouble(x) << " + " << ToDouble(y);
-    ASSERT_TRUE(SameRounded(real_internal::ExactSum(y, x), Sum(y, x)))
+    ASSERT_TRUE(SameRounded(exact::Sum(y, x), Sum(y, x)))
         << ToDouble(y) << " + " << ToDouble(x);
   }
   EXPECT_GT(half_way_inexact, 500000);
 }
 #endif
 
-TEST(RealTest, DoublingIsTheProductByTwo) {
+TEST(RealTest, TwiceIsTheProductByTwo) {
   const Real two = R(2);
   RealGenerator operands(12);
   for (int i = 0; i < 100000; ++i) {
     const Real x = operands.Next();
-    ASSERT_TRUE(SameRounded(real_internal::ExactProduct(x, two), Doubling(x)))
-        << ToDouble(x);
+    ASSERT_TRUE(SameRounded(exact::Product(x, two), Twice(x))) << ToDouble(x);
   }
   for (double x : {0.0, kMin, -kMin, kMax / 2, -kMax / 2, kMax, -kMax}) {
-    EXPECT_TRUE(
-        SameRounded(real_internal::ExactProduct(R(x), two), Doubling(R(x))))
-        << x;
+    EXPECT_TRUE(SameRounded(exact::Product(R(x), two), Twice(R(x)))) << x;
   }
 }
 
@@ -247,11 +243,11 @@ TEST(RealPairTest, EachLaneIsTheRealOperation) {
          return Product(x, y, [=] { *stopped = true; });
        },
        Product},
-      {"doubling",
+      {"twice",
        [](RealPair x, RealPair, bool* stopped) {
-         return Doubling(x, [=] { *stopped = true; });
+         return Twice(x, [=] { *stopped = true; });
        },
-       [](Real x, Real) { return Doubling(x); }},
+       [](Real x, Real) { return Twice(x); }},
   };
   for (const auto& op : operations) {
     RealGenerator operands(21);
@@ -295,7 +291,7 @@ TEST(RealDeathTest, OverflowStopsTheRunWith205) {
   EXPECT_EXIT(R(kMax) * R(2), testing::ExitedWithCode(205), "");
   EXPECT_EXIT(R(kMax) + R(kMax), testing::ExitedWithCode(205), "");
   EXPECT_EXIT(R(1) / R(0), testing::ExitedWithCode(205), "");
-  EXPECT_EXIT(Doubled(R(-kMax)), testing::ExitedWithCode(205), "");
+  EXPECT_EXIT(TwiceOrStop(R(-kMax)), testing::ExitedWithCode(205), "");
 }
 
 }  // namespace
