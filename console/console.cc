@@ -5,17 +5,17 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/number_reading.h"
+#include "console/read_ahead.h"
 #include "console/stream_lines.h"
 #include "console/terminal.h"
 
 namespace halving {
 namespace {
 
-constexpr char kBreakKey = 0x03;  // Ctrl-C
-
 bool from_keyboard = false;
 LineEditor editor;
 StreamLine stream;
+ReadAhead input;  // from a stream
 
 // The last line written (a prompt or a result), and whether a line is being
 // typed below it: what a stop draws again.
@@ -50,32 +50,42 @@ bool ReadKeyboardLine(InputLine& line) {
   }
 }
 
+// The bytes of a stream not used yet, waiting for more when there are
+// none; empty once input has ended.
+Bytes PendingBytes() {
+  input.Refill([](unsigned char* into, std::size_t room) {
+    return static_cast<std::ptrdiff_t>(terminal::ReadInput(into, room));
+  });
+  return input.Pending();
+}
+
 // The scanner keeps only the token of a line.
 bool ReadStreamLine(InputLine& line) {
   StartStreamLine(stream);
   for (bool ended = false; !ended;) {
-    const terminal::Bytes bytes = terminal::PendingBytes();
+    const Bytes bytes = PendingBytes();
     if (bytes.size == 0) {  // the end of input ends the last line too
       if (!stream.any) return false;
       break;
     }
-    terminal::UseBytes(ScanStreamLine(stream, bytes.data, bytes.size, ended));
+    input.Use(ScanStreamLine(stream, bytes.data, bytes.size, ended));
   }
   line = stream.token;
   return true;
 }
 
-}  // namespace
-
-// A new line, the last line written, and the answer typed so far.
-void terminal::DrawLineAgain() {
+// After a stop: a new line, the last line written, and the answer typed so
+// far.
+void DrawLineAgain() {
   terminal::WriteEcho("\n");
   terminal::WriteEcho({last_line, last_line_length});
   if (editing) terminal::WriteEcho(editor.line.View());
 }
 
+}  // namespace
+
 void OpenConsole() {
-  from_keyboard = terminal::Open();
+  from_keyboard = terminal::Open(DrawLineAgain);
   editor.code_page = terminal::kCodePageKeys;
 }
 
@@ -106,11 +116,11 @@ void WaitForKey() {
   }
   // One byte, or the end of input; the LF of a CR LF belongs to the line.
   for (;;) {
-    const terminal::Bytes bytes = terminal::PendingBytes();
+    const Bytes bytes = PendingBytes();
     if (bytes.size == 0) return;
     const bool paired = stream.after_return && bytes.data[0] == '\n';
     stream.after_return = false;
-    terminal::UseBytes(1);
+    input.Use(1);
     if (!paired) return;
   }
 }

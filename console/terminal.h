@@ -13,23 +13,24 @@ namespace halving::terminal {
 // UTF-8.
 extern const bool kCodePageKeys;
 
+// Given by the console: draws the current line again through WriteEcho,
+// below whatever the shell wrote meanwhile.
+using RedrawHook = void (*)();
+
 // Prepares the console; true when input comes from a keyboard, key by key,
-// false when it is a stream of bytes (a pipe or a file).
-bool Open();
+// false when it is a stream of bytes (a pipe or a file). A keyboard's
+// NextKey calls `redraw` when the program goes on in the foreground after
+// a stop.
+bool Open(RedrawHook redraw);
 
 // Keyboard: the next key, waiting for it; false when input has ended (the
 // terminal has gone). A break signalled from outside ends the run here.
 bool NextKey(Key& key);
 
-// Stream: the bytes read ahead and not used yet, waiting for more when
-// there are none; empty once input has ended. A break signalled from
-// outside ends the run here.
-struct Bytes {
-  const unsigned char* data;
-  std::size_t size;
-};
-Bytes PendingBytes();
-void UseBytes(std::size_t count);
+// Stream: reads up to `room` bytes of input into `into`, waiting for at
+// least one; gives their count, 0 once input has ended. A break signalled
+// from outside ends the run here.
+std::size_t ReadInput(unsigned char* into, std::size_t room);
 
 // Writes to standard output; a failed write ends the run with a write
 // error.
@@ -40,11 +41,6 @@ void WriteEcho(std::string_view text);
 
 // Whether the break key has been pressed or signalled since the last look.
 bool BreakPending();
-
-// Given by the console, called by a keyboard's NextKey when the program
-// goes on in the foreground after a stop: draws the current line again
-// through WriteEcho, below whatever the shell wrote meanwhile.
-void DrawLineAgain();
 
 // The break: drops keys typed ahead, writes "^C" and a line break where
 // the keys are echoed, and ends the process with status 255.

@@ -38,7 +38,6 @@ namespace {
 constexpr std::uint8_t kBreakVector = 0x1B;
 constexpr std::uint8_t kControlCVector = 0x23;
 constexpr std::uint8_t kCriticalErrorVector = 0x24;
-constexpr std::uint8_t kBreakChar = 0x03;  // Ctrl-C
 constexpr std::uint8_t kEndOfFile = 0x1A;  // Ctrl-Z ends a text file
 
 constexpr std::uint16_t kIsDevice = 0x80;
@@ -55,14 +54,7 @@ dos::Vector found_control_c;
 dos::Vector found_critical_error;
 bool vectors_taken = false;
 
-// Input read ahead of its use (a redirected file).
-struct ReadAhead {
-  unsigned char bytes[512];
-  std::uint16_t position = 0;
-  std::uint16_t length = 0;
-  bool ended = false;
-};
-ReadAhead input;
+bool at_end_of_file = false;  // of redirected input
 
 dos::Vector Own(void (*handler)()) {
   return {dos::CodeSegment(), dos::Offset(reinterpret_cast<void*>(handler))};
@@ -139,7 +131,7 @@ bool BreakKeyWaiting() {
   std::uint16_t at = dos::BiosDataWord(0x1A);
   for (int count = (end - start) / 2; count > 0 && at != tail; --count) {
     if (at < start || at >= end) return false;
-    if ((dos::BiosDataWord(at) & 0xFF) == kBreakChar) return true;
+    if ((dos::BiosDataWord(at) & 0xFF) == kBreakKey) return true;
     at = static_cast<std::uint16_t>(at + 2);
     if (at == end) at = start;
   }
@@ -154,7 +146,8 @@ void CheckBreak() {
 
 const bool kCodePageKeys = true;
 
-bool Open() {
+// DOS has no stop and go on: nothing is drawn again.
+bool Open(RedrawHook) {
   PrepareScreen();
   SetCloseHook(Restore);
   TakeVectors();
@@ -180,33 +173,22 @@ bool NextKey(Key& key) {
   return true;
 }
 
-Bytes PendingBytes() {
-  while (input.position == input.length && !input.ended) {
-    CheckBreak();
-    const dos::Registers r = dos::Int21({.ax = 0x3F00,
-                                         .bx = 0,
-                                         .cx = sizeof input.bytes,
-                                         .dx = dos::Offset(input.bytes)});
-    if (r.carry || r.ax == 0) {
-      input.ended = true;
-      break;
-    }
-    input.position = 0;
-    input.length = r.ax;
-    for (std::uint16_t i = 0; i < input.length; ++i) {
-      if (input.bytes[i] == kEndOfFile) {
-        input.length = i;
-        input.ended = true;
-      }
+// Input ends at the end of the file or at its first Ctrl-Z.
+std::size_t ReadInput(unsigned char* into, std::size_t room) {
+  CheckBreak();
+  if (at_end_of_file) return 0;
+  const dos::Registers r = dos::Int21({.ax = 0x3F00,
+                                       .bx = 0,
+                                       .cx = static_cast<std::uint16_t>(room),
+                                       .dx = dos::Offset(into)});
+  if (r.carry || r.ax == 0) return 0;
+  for (std::uint16_t i = 0; i < r.ax; ++i) {
+    if (into[i] == kEndOfFile) {
+      at_end_of_file = true;
+      return i;
     }
   }
-  CheckBreak();
-  return {input.bytes + input.position,
-          static_cast<std::size_t>(input.length - input.position)};
-}
-
-void UseBytes(std::size_t count) {
-  input.position = static_cast<std::uint16_t>(input.position + count);
+  return r.ax;
 }
 
 // Line breaks become CR LF; the text goes out in pieces between them.

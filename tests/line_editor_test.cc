@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "windows/keys.h"
 
 namespace halving {
 namespace {

@@ -26,7 +26,6 @@ fi
 status=0
 for file in "$source_dir"/common/*.cc "$source_dir"/search/*.cc \
   "$source_dir"/console/*.cc; do
-  case $file in */terminal_*.cc) continue ;; esac  # platform code
   found=$("$compiler" "${flags[@]}" -S -o - "$file" | grep -E "$pattern" ||
     true)
   if [[ -n $found ]]; then

@@ -14,41 +14,29 @@
 //   CreateFileW (CONOUT$)   the echo, when standard output goes elsewhere
 //   ReadFile, WriteFile     bytes as they are: no CR added before LF, and
 //                           0x1A is a byte like any other
-//   _setmode                the C runtime's own writes stay binary too
 //   GetConsoleWindow, Sleep a short grace at the end of piped input, in
 //                           which a break from the console still wins
 //
 // The control handler runs on a thread of its own. At a wait it ends the
 // run itself; otherwise it leaves word for the next write.
 
-#include <fcntl.h>
-#include <io.h>
+#include "console/terminal.h"
+
 #include <windows.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "common/stop.h"
-#include "console/terminal.h"
+#include "windows/keys.h"
 
 namespace halving::terminal {
 namespace {
 
-constexpr DWORD kBreakChar = 0x03;  // Ctrl-C
 constexpr DWORD kBreakGraceMs = 50;
 
 HANDLE input_handle = INVALID_HANDLE_VALUE;
 HANDLE output_handle = INVALID_HANDLE_VALUE;
 HANDLE echo_handle = INVALID_HANDLE_VALUE;
-
-// Input read ahead of its use (a pipe or a file).
-struct ReadAhead {
-  unsigned char bytes[4096];
-  std::size_t position = 0;
-  std::size_t length = 0;
-  bool ended = false;
-};
-ReadAhead input;
 
 bool at_console = false;
 DWORD found_input_mode = 0;
@@ -171,7 +159,7 @@ bool BreakKeyWaiting() {
   for (DWORD i = 0; i < count; ++i) {
     const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
     if (records[i].EventType == KEY_EVENT && key.bKeyDown &&
-        key.uChar.UnicodeChar == kBreakChar) {
+        key.uChar.UnicodeChar == kBreakKey) {
       return true;
     }
   }
@@ -193,12 +181,10 @@ void AwaitLateBreak() {
 
 const bool kCodePageKeys = false;
 
-bool Open() {
+// The console never stops and goes on: nothing is drawn again.
+bool Open(RedrawHook) {
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
   output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
-  // The C runtime writes the run-time error line: it must add no CR.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
   SetConsoleCtrlHandler(OnControl, TRUE);
   output_is_console = IsConsole(output_handle, found_output_mode);
   if (!IsConsole(input_handle, found_input_mode)) return false;
@@ -223,25 +209,18 @@ bool NextKey(Key& key) {
   }
 }
 
-Bytes PendingBytes() {
-  while (input.position == input.length && !input.ended) {
-    DWORD n = 0;
-    EnterWait();
-    const BOOL read =
-        ReadFile(input_handle, input.bytes, sizeof input.bytes, &n, nullptr);
-    LeaveWait();
-    if (!read || n == 0) {
-      input.ended = true;
-      AwaitLateBreak();
-    } else {
-      input.position = 0;
-      input.length = n;
-    }
+std::size_t ReadInput(unsigned char* into, std::size_t room) {
+  DWORD n = 0;
+  EnterWait();
+  const BOOL read =
+      ReadFile(input_handle, into, static_cast<DWORD>(room), &n, nullptr);
+  LeaveWait();
+  if (!read || n == 0) {
+    AwaitLateBreak();
+    return 0;
   }
-  return {input.bytes + input.position, input.length - input.position};
+  return n;
 }
-
-void UseBytes(std::size_t count) { input.position += count; }
 
 void WriteOutput(std::string_view text) { WriteOrStop(output_handle, text); }
 

@@ -36,6 +36,7 @@
 #include <cerrno>
 
 #include "common/stop.h"
+#include "console/read_ahead.h"
 #include "console/terminal.h"
 
 namespace halving::terminal {
@@ -44,16 +45,8 @@ namespace {
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 constexpr int kShortWaitMs = 40;
-constexpr unsigned char kBreakKey = 0x03;  // Ctrl-C
 
-// Input read ahead of its use.
-struct ReadAhead {
-  unsigned char bytes[4096];
-  std::size_t position = 0;
-  std::size_t length = 0;
-  bool ended = false;
-};
-ReadAhead input;
+ReadAhead input;  // keys typed, and typed ahead
 
 // The terminal has one owner, this state, changed by the program and by
 // signal handlers alike (each runs with all other signals blocked):
@@ -70,6 +63,7 @@ int echo_fd = kOutput;     // where typed keys are echoed
 termios found_settings;
 termios raw_settings;
 KeyDecoder decoder;
+RedrawHook redraw_hook = nullptr;
 
 // SIGINT, the break from outside: noted, and a byte down the self-pipe
 // wakes any wait at once.
@@ -424,7 +418,7 @@ bool AwaitInput(int timeout_ms) {
     if (draw_again != 0) {  // a break may have come meanwhile: look again
       draw_again = 0;
       DrainWakePipe();
-      if (at_terminal) DrawLineAgain();
+      if (at_terminal) redraw_hook();
       continue;
     }
     const int ready = poll(fds, count, timeout_ms);
@@ -434,35 +428,34 @@ bool AwaitInput(int timeout_ms) {
   }
 }
 
-// Fills the read-ahead once it is used up; false at the end of input (or
-// when the terminal has gone), or when `timeout_ms` passed first. A
-// terminal gives one byte at a time: what the program does not need stays
-// in the terminal for the shell or the next program.
-bool Refill(int timeout_ms) {
-  const std::size_t wanted = at_terminal ? 1 : sizeof input.bytes;
-  while (input.position == input.length) {
-    if (input.ended || !AwaitInput(timeout_ms)) return false;
-    const ssize_t n = read(kInput, input.bytes, wanted);
+// Reads up to `room` bytes once input is ready; 0 at the end of input (or
+// when the terminal has gone), kNothingYet when `timeout_ms` passed first.
+// A terminal gives one byte at a time: what the program does not need
+// stays in the terminal for the shell or the next program.
+ssize_t ReadWhenReady(unsigned char* into, std::size_t room, int timeout_ms) {
+  for (;;) {
+    if (!AwaitInput(timeout_ms)) return kNothingYet;
+    const ssize_t n = read(kInput, into, at_terminal ? 1 : room);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) {
-      input.ended = true;
-      return false;
-    }
-    input.position = 0;
-    input.length = static_cast<std::size_t>(n);
+    return n < 0 ? 0 : n;
   }
-  return true;
+}
+
+// Fills the keys' read-ahead once it is used up; false at the end of input
+// or when `timeout_ms` passed first.
+bool Refill(int timeout_ms) {
+  return input.Refill([timeout_ms](unsigned char* into, std::size_t room) {
+    return ReadWhenReady(into, room, timeout_ms);
+  });
 }
 
 // Reads what has been typed ahead into the read-ahead, without waiting.
 void TakeTypeahead() {
-  if (input.ended || input.length == sizeof input.bytes) return;
-  pollfd fd{kInput, POLLIN, 0};
-  if (poll(&fd, 1, 0) <= 0) return;
-  if (input.position == input.length) input.position = input.length = 0;
-  const ssize_t n = read(kInput, input.bytes + input.length,
-                         sizeof input.bytes - input.length);
-  if (n > 0) input.length += static_cast<std::size_t>(n);
+  input.Append([](unsigned char* into, std::size_t room) -> ssize_t {
+    pollfd fd{kInput, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0) return kNothingYet;
+    return read(kInput, into, room);
+  });
 }
 
 }  // namespace
@@ -471,7 +464,8 @@ const bool kCodePageKeys = false;
 
 // Until the program has the terminal, every signal keeps its action: a
 // job killed while it waits in the background just ends.
-bool Open() {
+bool Open(RedrawHook redraw) {
+  redraw_hook = redraw;
   OpenWakePipe();
   Handle(SIGCONT, OnContinueSignal);
   const bool keyboard = isatty(kInput) && WaitForForeground();
@@ -495,11 +489,13 @@ bool NextKey(Key& key) {
   for (;;) {
     const bool settling = AwaitsShortWait(decoder);
     if (!Refill(settling ? kShortWaitMs : -1)) {
-      if (!settling || input.ended) return false;
+      if (!settling || input.Ended()) return false;
       key = ShortWaitEnded(decoder);
       return true;
     }
-    const DecodedKeys keys = FeedByte(decoder, input.bytes[input.position++]);
+    const std::uint8_t byte = input.Pending().data[0];
+    input.Use(1);
+    const DecodedKeys keys = FeedByte(decoder, byte);
     if (keys.count == 0) continue;
     key = keys.keys[0];
     if (keys.count == 2) {
@@ -510,12 +506,9 @@ bool NextKey(Key& key) {
   }
 }
 
-Bytes PendingBytes() {
-  if (!Refill(-1)) return {nullptr, 0};
-  return {input.bytes + input.position, input.length - input.position};
+std::size_t ReadInput(unsigned char* into, std::size_t room) {
+  return static_cast<std::size_t>(ReadWhenReady(into, room, -1));
 }
-
-void UseBytes(std::size_t count) { input.position += count; }
 
 void WriteOutput(std::string_view text) { WriteOrStop(kOutput, text); }
 
@@ -525,10 +518,7 @@ bool BreakPending() {
   if (break_signalled != 0) return true;
   if (!at_terminal) return false;
   TakeTypeahead();
-  for (std::size_t i = input.position; i < input.length; ++i) {
-    if (input.bytes[i] == kBreakKey) return true;
-  }
-  return false;
+  return input.Holds(kBreakKey);
 }
 
 void Break() {
