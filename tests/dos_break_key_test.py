@@ -1,0 +1,150 @@
+"""Ctrl-C and Ctrl-Break typed at DOSBox-X's emulated keyboard, at a prompt
+and at the final wait. FEED.COM (dos_key_test.py) can only store key words
+in the BIOS buffer and call INT 1Bh itself; here the keys go through the
+BIOS keyboard interrupt as a person's would, and Ctrl-Break through its
+break handling. Each run must end with ^C and status 255, with the key
+buffer empty and every interrupt vector as it was before the run.
+
+DOSBox-X leaves a stray ^C for the shell's next line after a break, which
+would end the next program at once: every scenario runs in a session of
+its own, and the screen is dumped right after the program ends.
+
+    DOS_EMULATOR=dosbox-x python3 dos_break_key_test.py PROGRAM TOOLS_FOLDER
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dos_keys  # noqa: E402
+import dosbox  # noqa: E402
+
+PROGRAM, TOOLS = sys.argv[1:3]
+del sys.argv[1:3]
+
+# The package's key codes (those of GLFW) for the keys typed here.
+KEY_CODES = {character: ord(character) for character in "-.0123456789"}
+KEY_CODES.update(Enter=257, Ctrl=341, C=67, Pause=284)
+# A key's press and its release, apart enough for the emulated keyboard to
+# take each as an event of its own.
+KEY_GAP_MS = 30
+# The console's text shows what the program wrote, not the echo of the keys:
+# a break comes a while after the prompt it waits for, when the program
+# waits for a key.
+SETTLE_MS = 300
+
+RESULTS = [
+    "Optimum point= -1.1547851563E+00",
+    "Optimum function= -6.1584028217E+00",
+    "Iteration steps=  1.1000000000E+01",
+]
+DIALOGUE = ["Enter a", "-2", "Enter b", "0", "Enter Epsilon", "0.001"] + RESULTS
+
+BATCH = """\
+@echo off
+FEED NONE.BIN
+SCREEN D BEFORE.DMP
+SCREEN M 03
+HALVING.COM
+{status}SCREEN D AFTER.DMP
+"""
+
+
+def typed(text):
+    """Steps that type text; a newline is Enter."""
+    steps = []
+    for character in text:
+        code = KEY_CODES["Enter" if character == "\n" else character]
+        steps += [["down", code], ["sleep", KEY_GAP_MS],
+                  ["up", code], ["sleep", KEY_GAP_MS]]
+    return steps
+
+
+def chord(*names):
+    """Steps that press keys in order and release them in reverse."""
+    codes = [KEY_CODES[name] for name in names]
+    steps = []
+    for code in codes:
+        steps += [["down", code], ["sleep", KEY_GAP_MS]]
+    for code in reversed(codes):
+        steps += [["up", code], ["sleep", KEY_GAP_MS]]
+    return steps
+
+
+CTRL_C = chord("Ctrl", "C")
+CTRL_BREAK = chord("Ctrl", "Pause")
+AT_PROMPT = ([["text", "Enter a "]] + typed("-2\n")
+             + [["text", "Enter b "], ["sleep", SETTLE_MS]])
+AT_FINAL_WAIT = ([["text", "Enter a "]] + typed("-2\n0\n0.001\n")
+                 + [["text", RESULTS[-1] + "\r\n"], ["sleep", SETTLE_MS]])
+AT_PROMPT_ROWS = ["Enter a", "-2", "Enter b", "^C"]
+
+# name: (steps, the screen's rows, the cursor)
+SCENARIOS = {
+    "ctrl_c_at_a_prompt": (AT_PROMPT + CTRL_C, AT_PROMPT_ROWS, (4, 0)),
+    "ctrl_break_at_a_prompt": (AT_PROMPT + CTRL_BREAK, AT_PROMPT_ROWS, (4, 0)),
+    "ctrl_c_at_the_final_wait": (AT_FINAL_WAIT + CTRL_C, DIALOGUE + ["^C"], (10, 0)),
+    "ctrl_break_at_the_final_wait":
+        (AT_FINAL_WAIT + CTRL_BREAK, DIALOGUE + ["^C"], (10, 0)),
+}
+
+
+class BreakKeys(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory(prefix="dos-break-")
+        cls.results = {}
+        for name, (steps, _, _) in SCENARIOS.items():
+            folder = os.path.join(cls.scratch.name, name)
+            os.mkdir(folder)
+            shutil.copy(PROGRAM, os.path.join(folder, "HALVING.COM"))
+            for tool in ("FEED.COM", "SCREEN.COM"):
+                shutil.copy(os.path.join(TOOLS, tool), folder)
+            with open(os.path.join(folder, "NONE.BIN"), "wb"):
+                pass
+            with open(os.path.join(folder, "RUN.BAT"), "w", newline="") as out:
+                out.write(BATCH.replace("\n", "\r\n").format(
+                    status=dosbox.status_lines("STATUS.TXT")))
+            try:
+                dosbox.run(folder, timeout=20, steps=steps)
+                cls.results[name] = folder
+            except dosbox.DosboxError as error:
+                cls.results[name] = error
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def check(self, name):
+        _, rows, cursor = SCENARIOS[name]
+        folder = self.results[name]
+        if isinstance(folder, Exception):
+            self.fail(str(folder))
+
+        def read(file):
+            with open(os.path.join(folder, file), "rb") as data:
+                return data.read()
+
+        self.assertEqual(read("STATUS.TXT").decode().split(), ["255"])
+        before = dos_keys.Dump(read("BEFORE.DMP"))
+        after = dos_keys.Dump(read("AFTER.DMP"))
+        self.assertEqual(after.lines(), rows, "the screen")
+        self.assertEqual(after.cursor, cursor)
+        self.assertEqual(after.keys, [], "keys left in the buffer")
+        # A mode set points INT 43h at the new mode's font: the video BIOS
+        # owns it.
+        changed = [f"{vector:02X}h" for vector in range(256)
+                   if before.vectors[vector] != after.vectors[vector]
+                   and vector != 0x43]
+        self.assertEqual(changed, [], "interrupt vectors changed by the run")
+
+
+for scenario_name in SCENARIOS:
+    setattr(BreakKeys, "test_" + scenario_name,
+            lambda self, name=scenario_name: self.check(name))
+
+if __name__ == "__main__":
+    unittest.main()
