@@ -10,13 +10,19 @@ set(CMAKE_ASM_COMPILER gcc)
 # The compiler checks cannot link a program without the run-time below.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
-# -m16 does not pick the 32-bit multilib headers of libstdc++ by itself.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/cxx-headers-32.cmake)
+find_cxx_headers_32(${CMAKE_CXX_COMPILER} headers_32)
+if(NOT headers_32)
+  message(FATAL_ERROR "The DOS build needs the 32-bit C++ headers of "
+                      "${CMAKE_CXX_COMPILER} (Debian: apt-get install "
+                      "lib32stdc++-12-dev libc6-dev-i386)")
+endif()
 set(dos_flags
   "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pie"
   "-fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables"
   "-fno-unwind-tables -fno-threadsafe-statics -fcf-protection=none"
   "-mpreferred-stack-boundary=2 -ffp-contract=off -ffunction-sections"
-  "-fdata-sections -isystem /usr/include/x86_64-linux-gnu/c++/12/32")
+  "-fdata-sections -isystem ${headers_32}")
 string(JOIN " " dos_flags ${dos_flags})
 set(CMAKE_CXX_FLAGS_INIT "${dos_flags}")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")

@@ -2,14 +2,16 @@
 # The pure parts, compiled as the 16-bit build for machines without a
 # floating-point unit compiles them (386, integer Real), must contain no
 # floating-point instruction and no call of a software floating-point
-# routine. Arguments: the C++ compiler and the source folder.
+# routine. Arguments: the C++ compiler, the source folder and the folder
+# of the compiler's 32-bit C++ configuration headers.
 set -euo pipefail
 compiler=$1
 source_dir=$2
+headers_32=$3
 flags=(-m16 -march=i386 -std=c++20 -Os -ffreestanding -fno-exceptions
   -fno-rtti -fno-pie -fno-pic -fno-stack-protector
   -fno-asynchronous-unwind-tables -fcf-protection=none
-  -isystem /usr/include/x86_64-linux-gnu/c++/12/32
+  -isystem "$headers_32"
   -DHALVING_INTEGER_REAL=1 -I "$source_dir")
 # Every x87 mnemonic begins with f; the soft-float routines end in sf, df
 # or xf with a number of operands.
