@@ -49,11 +49,12 @@ class ReadAhead {
   }
 
   // Adds what `read` gives behind the bytes not used yet, while there is
-  // room.
+  // room; once every byte is used, the whole buffer is room.
   template <typename Read>
   void Append(Read read) {
-    if (ended_ || length_ == sizeof bytes_) return;
+    if (ended_) return;
     if (position_ == length_) position_ = length_ = 0;
+    if (length_ == sizeof bytes_) return;
     const std::ptrdiff_t count =
         read(bytes_ + length_, sizeof bytes_ - length_);
     if (count > 0) length_ += static_cast<std::size_t>(count);
