@@ -11,8 +11,13 @@ namespace {
 // is this constant, never a call instruction. (The address of a function
 // would not do: a call ending the function before it returns to its first
 // byte, and on some processors a function's address names a descriptor in
-// data.)
-[[gnu::section(".text.code_reference"),
+// data.) Mach-O names a section by its segment too.
+#ifdef __APPLE__
+#define HALVING_CODE_REFERENCE_SECTION "__TEXT,__code_reference"
+#else
+#define HALVING_CODE_REFERENCE_SECTION ".text.code_reference"
+#endif
+[[gnu::section(HALVING_CODE_REFERENCE_SECTION),
   gnu::used]] const unsigned char kCodeReference[2] = {0, 0};
 
 }  // namespace
