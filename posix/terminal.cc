@@ -15,8 +15,9 @@
 //                           signals that end, stop or continue the process
 //                           give the terminal back or take it again
 //   syscall (rt_sigaction, rt_sigprocmask), Linux only
-//                           the two signals that the C library keeps for
-//                           itself (32 and 33) restore the terminal too
+//                           the signals that the C library keeps for
+//                           itself (32 and 33 in glibc, 32 to 34 in musl)
+//                           restore the terminal too
 //   isatty, fstat, ttyname, open
 //                           where input comes from and where its echo goes
 //   read, write             input and output, retried after EINTR; at a
@@ -122,10 +123,11 @@ void GiveBack(TerminalState next) {
 #if defined(__linux__) && defined(SIGRTMIN) &&                           \
     (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || \
      defined(__s390x__))
-// On Linux the C library keeps the signals from 32 up to SIGRTMIN for its
-// threads: it refuses handlers for them and leaves them out of every mask it
-// sets. This program runs no threads, so nothing in the library waits for
-// them, and the system calls take them like any other signal.
+// On Linux the C library keeps the signals from 32 up to SIGRTMIN (34 in
+// glibc, 35 in musl) for its threads: it refuses handlers for them and leaves
+// them out of every mask it sets. This program runs no threads, so nothing in
+// the library waits for them, and the system calls take them like any other
+// signal.
 
 // A signal action in the kernel's own form on these machines.
 struct KernelAction {

@@ -237,15 +237,17 @@ class DialogueAtTerminal(unittest.TestCase):
                     signal.SIGABRT, signal.SIGPIPE, signal.SIGALRM, signal.SIGUSR1,
                     signal.SIGUSR2, signal.SIGPROF, signal.SIGVTALRM, signal.SIGIO,
                     signal.SIGPWR, signal.SIGSTKFLT, signal.SIGXCPU, signal.SIGSYS,
-                    32, 33,  # the C library's own, below SIGRTMIN
-                    signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX]:
+                    # The C library's own, below its SIGRTMIN: 32 and 33
+                    # in glibc (SIGRTMIN 34), 32 to 34 in musl (SIGRTMIN 35).
+                    32, 33, 34,
+                    35, 39, signal.SIGRTMAX]:
             with self.subTest(signal=sig):
                 # qemu's user mode keeps the first real-time signals for
-                # itself and shifts the guest's up: SIGRTMIN from outside ends
+                # itself and shifts the guest's up: 34 and 35 from outside end
                 # qemu, not the program, which has no chance to restore.
                 # Signals 32 and 33 sent to qemu reach its own C library,
                 # which keeps them, and never the program.
-                if UNDER_EMULATOR and sig in (32, 33, signal.SIGRTMIN):
+                if UNDER_EMULATOR and sig in (32, 33, 34, 35):
                     self.skipTest("signal %d is qemu's own" % sig)
                 s = Session()
                 s.type("12")
