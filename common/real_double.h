@@ -94,10 +94,15 @@ inline double WithExponentIncreased(double d) {
 }
 #endif
 
-// Tested on the low 32 bits, which keeps the test short.
-inline bool HalfWay(double d) {
-  const auto low = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
-  return ((low + 0x1000) & 0x1FFF) == 0;
+// The checks on a double's 32-bit words, written once for a single word
+// (std::uint32_t, where a comparison gives a bool) and for the words of a
+// vector register (see real_pair.h, where it gives all ones or 0 in each
+// lane): the low word holds the bits below a Real's last one, the top word
+// of the magnitude its exponent and leading fraction bits.
+
+// The low word of a double.
+constexpr std::uint32_t LowWord(double d) {
+  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
 }
 
 // The top 32 bits of the magnitude of `d`: shifting right by 31 moves the
@@ -106,14 +111,28 @@ constexpr std::uint32_t TopOfMagnitude(double d) {
   return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d) >> 31);
 }
 
-// Whether `d` may lie outside the range of Reals, to be decided exactly:
-// zero (so that a zero result is always +0), and everything whose top bits
-// are not those of a magnitude at least the smallest Real and below the
-// largest, so that the edges are decided exactly too.
-inline bool OutOfRange(double d) {
+// Whether the double lies exactly half-way between two Reals, from its low
+// word.
+template <typename Word>
+constexpr auto HalfWay(Word low) {
+  return ((low + 0x1000) & 0x1FFF) == 0;
+}
+
+// Whether the double may lie outside the range of Reals, to be decided
+// exactly, from the top word of its magnitude: zero (so that a zero result
+// is always +0), and everything whose top bits are not those of a
+// magnitude at least the smallest Real and below the largest, so that the
+// edges are decided exactly too.
+template <typename Word>
+constexpr auto ZeroOrOutOfRange(Word top) {
   constexpr std::uint32_t kLow = TopOfMagnitude(kSmallestReal.value);
   constexpr std::uint32_t kHigh = TopOfMagnitude(kLargestReal.value);
-  return TopOfMagnitude(d) - kLow >= kHigh - kLow;
+  return top - kLow >= kHigh - kLow;
+}
+
+inline bool HalfWay(double d) { return HalfWay(LowWord(d)); }
+inline bool ZeroOrOutOfRange(double d) {
+  return ZeroOrOutOfRange(TopOfMagnitude(d));
 }
 
 // A result rounded, once its double `d` is known to lie on the other side
@@ -185,7 +204,7 @@ inline bool HalfWayInexact(double d, double x, double y) {
 inline Rounded FinishSum(double x, double y) {
   const double d = x + y;
   const double r = RoundTo40BitsEven(d);
-  if (OutOfRange(d) || HalfWayInexact(d, x, y)) [[unlikely]] {
+  if (ZeroOrOutOfRange(d) || HalfWayInexact(d, x, y)) [[unlikely]] {
     // HalfWay(d) from the bits just tested, which then need not be kept
     // apart from those of the test.
     if (NearMidpointBits(d) != 0 ||
@@ -211,7 +230,7 @@ inline Rounded FinishSum(double x, double y) {
 
 inline Rounded Finish(double d, Rounded (*exact)(Real, Real), Real x, Real y) {
   const double r = RoundTo40Bits(d);
-  if (OutOfRange(d) || HalfWay(d)) [[unlikely]] {
+  if (ZeroOrOutOfRange(d) || HalfWay(d)) [[unlikely]] {
     return Decide(d, r, exact, x, y);
   }
   return {Real{r}, false};
@@ -245,7 +264,7 @@ inline Rounded Quotient(Real x, Real y) {
 // integer addition where a multiplication would take several.
 inline Rounded Twice(Real x) {
   const double d = real_internal::WithExponentIncreased(x.value);
-  if (real_internal::OutOfRange(d)) [[unlikely]] {
+  if (real_internal::ZeroOrOutOfRange(d)) [[unlikely]] {
     const double twice = x.value * 2;
     return {Real{twice}, std::fabs(twice) > kLargestReal.value};
   }
