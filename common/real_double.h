@@ -118,20 +118,25 @@ constexpr auto HalfWay(Word low) {
 }
 
 // Whether the double may lie outside the range of Reals, to be decided
-// exactly, from the top word of its magnitude: zero (so that a zero result
-// is always +0), and everything whose top bits are not those of a
-// magnitude at least the smallest Real and below the largest, so that the
-// edges are decided exactly too.
-template <typename Word>
+// exactly, from the leading bits of its magnitude moved up by one place
+// (`top`, as many as a Lane holds, so that the exponent leads): zero (so
+// that a zero result is always +0), and everything whose leading bits are
+// not those of a magnitude at least the smallest Real and below the
+// largest, so that the edges are decided exactly too.
+template <typename Lane, typename Word>
 constexpr auto ZeroOrOutOfRange(Word top) {
-  constexpr std::uint32_t kLow = TopOfMagnitude(kSmallestReal.value);
-  constexpr std::uint32_t kHigh = TopOfMagnitude(kLargestReal.value);
+  constexpr int kShift = 64 - 8 * static_cast<int>(sizeof(Lane));
+  constexpr auto kLow =
+      static_cast<Lane>((WordOf(kSmallestReal) << 1) >> kShift);
+  constexpr auto kHigh =
+      static_cast<Lane>((WordOf(kLargestReal) << 1) >> kShift);
   return top - kLow >= kHigh - kLow;
 }
 
 inline bool HalfWay(double d) { return HalfWay(LowWord(d)); }
+// On the whole word, where a 64-bit comparison costs no more.
 inline bool ZeroOrOutOfRange(double d) {
-  return ZeroOrOutOfRange(TopOfMagnitude(d));
+  return ZeroOrOutOfRange<std::uint64_t>(std::bit_cast<std::uint64_t>(d) << 1);
 }
 
 // Zero over zero, a NaN, counts as too large, as every quotient by zero.

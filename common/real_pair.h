@@ -83,7 +83,8 @@ inline __m128i Mask(decltype(LaneWords{} == 0) mask) {
 // Per lane, all ones in the low 32 bits where the double lies within the
 // range of Reals and off its edges.
 inline __m128i PairInRange(__m128i bits) {
-  return Mask(~ZeroOrOutOfRange(Words(_mm_srli_epi64(bits, 31))));
+  return Mask(
+      ~ZeroOrOutOfRange<std::uint32_t>(Words(_mm_srli_epi64(bits, 31))));
 }
 
 // Per lane, all ones in the low 32 bits where the low 13 bits are those of a
