@@ -19,8 +19,7 @@ namespace halving {
 // operation on two Reals, rounded from 53 to 40 bits, is the correctly
 // rounded result, except where it lies exactly half-way between two Reals
 // (then the exact result may lie on either side) or outside the range.
-// Those rare cases are decided apart: a sum's by the exact error that
-// TwoSum gives in double, the others by the exact integer arithmetic. This
+// Those rare cases are decided apart, by the exact integer arithmetic. This
 // needs IEEE double, rounding to nearest, evaluated in double (no x87) and
 // never contracted into fused multiply-adds: the build sets
 // -ffp-contract=off, and never -ffast-math.
@@ -94,10 +93,15 @@ inline double WithExponentIncreased(double d) {
 }
 #endif
 
-// Tested on the low 32 bits, which keeps the test short.
-inline bool HalfWay(double d) {
-  const auto low = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
-  return ((low + 0x1000) & 0x1FFF) == 0;
+// The checks on a double's 32-bit words, written once for a single word
+// (std::uint32_t, where a comparison gives a bool) and for the words of a
+// vector register (see real_pair.h, where it gives all ones or 0 in each
+// lane): the low word holds the bits below a Real's last one, the top word
+// of the magnitude its exponent and leading fraction bits.
+
+// The low word of a double.
+constexpr std::uint32_t LowWord(double d) {
+  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
 }
 
 // The top 32 bits of the magnitude of `d`: shifting right by 31 moves the
@@ -106,24 +110,33 @@ constexpr std::uint32_t TopOfMagnitude(double d) {
   return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d) >> 31);
 }
 
-// Whether `d` may lie outside the range of Reals, to be decided exactly:
-// zero (so that a zero result is always +0), and everything whose top bits
-// are not those of a magnitude at least the smallest Real and below the
-// largest, so that the edges are decided exactly too.
-inline bool OutOfRange(double d) {
-  constexpr std::uint32_t kLow = TopOfMagnitude(kSmallestReal.value);
-  constexpr std::uint32_t kHigh = TopOfMagnitude(kLargestReal.value);
-  return TopOfMagnitude(d) - kLow >= kHigh - kLow;
+// Whether the double lies exactly half-way between two Reals, from its low
+// word.
+template <typename Word>
+constexpr auto HalfWay(Word low) {
+  return ((low + 0x1000) & 0x1FFF) == 0;
 }
 
-// A result rounded, once its double `d` is known to lie on the other side
-// of the midpoint it sits on as `error` says (the exact result minus d), or
-// on it when error is zero, where the tie goes to the even neighbour.
-inline double RoundHalfWay(double d, double error) {
-  const auto bits = std::bit_cast<std::uint64_t>(d);
-  const bool up = error == 0 ? ((bits >> 13) & 1) != 0 : (error > 0) == (d > 0);
-  return std::bit_cast<double>((up ? bits + 0x1000 : bits) &
-                               ~std::uint64_t{0x1FFF});
+// Whether the double may lie outside the range of Reals, to be decided
+// exactly, from the leading bits of its magnitude moved up by one place
+// (`top`, as many as a Lane holds, so that the exponent leads): zero (so
+// that a zero result is always +0), and everything whose leading bits are
+// not those of a magnitude at least the smallest Real and below the
+// largest, so that the edges are decided exactly too.
+template <typename Lane, typename Word>
+constexpr auto ZeroOrOutOfRange(Word top) {
+  constexpr int kShift = 64 - 8 * static_cast<int>(sizeof(Lane));
+  constexpr auto kLow =
+      static_cast<Lane>((WordOf(kSmallestReal) << 1) >> kShift);
+  constexpr auto kHigh =
+      static_cast<Lane>((WordOf(kLargestReal) << 1) >> kShift);
+  return top - kLow >= kHigh - kLow;
+}
+
+inline bool HalfWay(double d) { return HalfWay(LowWord(d)); }
+// On the whole word, where a 64-bit comparison costs no more.
+inline bool ZeroOrOutOfRange(double d) {
+  return ZeroOrOutOfRange<std::uint64_t>(std::bit_cast<std::uint64_t>(d) << 1);
 }
 
 // Zero over zero, a NaN, counts as too large, as every quotient by zero.
@@ -134,70 +147,66 @@ inline Rounded InRange(double r) {
   return {Real{r}, false};
 }
 
-// Whether the double sum `d` of x and y is inexact. An exact sum gives each
-// operand back: d - x is y and d - y is x. Of an inexact one, d minus the
-// operand of the larger exponent is exact (as in Fast2Sum) and so differs
-// from the other operand. Both tests at once, in one vector operation: the
-// lanes that differ as the low two bits.
-inline unsigned SumInexactLanes(double d, double x, double y) {
-#if defined(__SSE2__)
-  const __m128d xy = _mm_unpacklo_pd(VectorOf(x), VectorOf(y));
-  const __m128d yx =
-      Double(_mm_shuffle_epi32(Bits(xy), _MM_SHUFFLE(1, 0, 3, 2)));
-  const __m128d dd =
-      Double(_mm_shuffle_epi32(BitsOf(d), _MM_SHUFFLE(1, 0, 1, 0)));
-  return static_cast<unsigned>(
-      _mm_movemask_pd(_mm_cmpneq_pd(_mm_sub_pd(dd, xy), yx)));
-#else
-  return (d - x != y ? 1u : 0u) | (d - y != x ? 2u : 0u);
-#endif
-}
-
 // The low 13 bits of `d` moved by half of them, bits 0 and 1 left out: 0
 // on a midpoint between two Reals and just above it, at least 4 elsewhere.
 inline std::uint32_t NearMidpointBits(double d) {
-  return (static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d)) +
-          0x1000) &
-         0x1FFC;
+  return (LowWord(d) + 0x1000) & 0x1FFC;
 }
 
-// Whether `d`, the double sum of x and y, may lie half-way between two
-// Reals and be inexact, so that only the exact error can say which way it
-// rounds. Half-way sums are common among operands of nearby magnitude and
-// inexact ones among operands far apart, so neither alone may decide a
-// branch: one comparison of the inexact lanes (0 to 3) with the low bits,
-// which are 0 on a midpoint and at least 4 elsewhere, decides both. (Bits 0
-// and 1 are left out of the test, so that the few sums just above a
-// midpoint take the rare way too.)
-inline bool HalfWayInexact(double d, double x, double y) {
-  return SumInexactLanes(d, x, y) > NearMidpointBits(d);
-}
-
-// The rare cases below are kept inline behind an unlikely branch: a call
-// would make the compiler keep a chain's values in memory across it, a
-// store and a load every operation.
-//
 // A sum is rounded with ties to even: right wherever the double sum is
 // exact, and wherever it lies off a midpoint, exact or not (rounding to 53
 // bits never crosses a midpoint, which is a double itself). So the rare way
-// is only for inexact sums on a midpoint, where TwoSum's error (exact in
-// double) settles the side, and for the edges of the range.
+// is only for inexact sums on a midpoint, and for zero and the edges of the
+// range, and there the exact integer arithmetic decides.
+//
+// An exact double sum d gives each operand back: d - x is y and d - y is x.
+// Of an inexact one, d minus the operand of the larger exponent is exact
+// (as in Fast2Sum) and so differs from the other operand. `inexact` holds
+// the two tests as its low two bits.
+//
+// Half-way sums are common among operands of nearby magnitude and inexact
+// ones among operands far apart, so neither alone may decide a branch: one
+// comparison of the inexact lanes (0 to 3) with the low bits, which are 0 on
+// a midpoint and at least 4 elsewhere, decides both. (Bits 0 and 1 are left
+// out of the test, so that the few sums just above a midpoint take the rare
+// way too.)
+inline bool SumNeedsExactArithmetic(double d, unsigned inexact) {
+  return ZeroOrOutOfRange(d) || inexact > NearMidpointBits(d);
+}
+
+#if defined(__SSE2__)
+// Both tests at once, in one vector operation on x and y side by side. The
+// rare way takes the operands back from that register, hidden from the
+// compiler, so that it keeps no copy of x and y for it.
+inline Rounded FinishSum(double x, double y) {
+  const __m128d vx = VectorOf(x), vy = VectorOf(y);
+  const __m128d sum = _mm_add_sd(vx, vy);
+  __m128d xy = _mm_unpacklo_pd(vx, vy);
+  const __m128d yx =
+      Double(_mm_shuffle_epi32(Bits(xy), _MM_SHUFFLE(1, 0, 3, 2)));
+  const __m128d dd =
+      Double(_mm_shuffle_epi32(Bits(sum), _MM_SHUFFLE(1, 0, 1, 0)));
+  const auto inexact = static_cast<unsigned>(
+      _mm_movemask_pd(_mm_cmpneq_pd(_mm_sub_pd(dd, xy), yx)));
+  if (SumNeedsExactArithmetic(_mm_cvtsd_f64(sum), inexact)) [[unlikely]] {
+#if !defined(__clang__)
+    asm("" : "+x"(xy));
+#endif
+    return exact::Sum(Real{_mm_cvtsd_f64(xy)},
+                      Real{_mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy))});
+  }
+  return {Real{LowLane(RoundedEven(Bits(sum)))}, false};
+}
+#else
 inline Rounded FinishSum(double x, double y) {
   const double d = x + y;
-  const double r = RoundTo40BitsEven(d);
-  if (OutOfRange(d) || HalfWayInexact(d, x, y)) [[unlikely]] {
-    // HalfWay(d) from the bits just tested, which then need not be kept
-    // apart from those of the test.
-    if (NearMidpointBits(d) != 0 ||
-        (std::bit_cast<std::uint64_t>(d) & 3) != 0) {
-      return InRange(r);
-    }
-    const double y_part = d - x;
-    const double error = (x - (d - y_part)) + (y - y_part);
-    return InRange(RoundHalfWay(d, error));
+  const unsigned inexact = (d - x != y ? 1u : 0u) | (d - y != x ? 2u : 0u);
+  if (SumNeedsExactArithmetic(d, inexact)) [[unlikely]] {
+    return exact::Sum(Real{x}, Real{y});
   }
-  return {Real{r}, false};
+  return {Real{RoundTo40BitsEven(d)}, false};
 }
+#endif
 
 // Products and quotients are rarely half-way: the exact integer arithmetic
 // decides those, and off a midpoint the rounding `r` is right and only the
@@ -211,7 +220,7 @@ inline Rounded FinishSum(double x, double y) {
 
 inline Rounded Finish(double d, Rounded (*exact)(Real, Real), Real x, Real y) {
   const double r = RoundTo40Bits(d);
-  if (OutOfRange(d) || HalfWay(d)) [[unlikely]] {
+  if (ZeroOrOutOfRange(d) || HalfWay(d)) [[unlikely]] {
     return Decide(d, r, exact, x, y);
   }
   return {Real{r}, false};
@@ -245,7 +254,7 @@ inline Rounded Quotient(Real x, Real y) {
 // integer addition where a multiplication would take several.
 inline Rounded Twice(Real x) {
   const double d = real_internal::WithExponentIncreased(x.value);
-  if (real_internal::OutOfRange(d)) [[unlikely]] {
+  if (real_internal::ZeroOrOutOfRange(d)) [[unlikely]] {
     const double twice = x.value * 2;
     return {Real{twice}, std::fabs(twice) > kLargestReal.value};
   }

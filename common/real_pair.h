@@ -70,25 +70,26 @@ inline __m128i PairBelow(__m128i tops) {
                          tops);
 }
 
+// The 32-bit words of a vector register, for the checks that real_double.h
+// writes for one word and for these.
+typedef std::uint32_t LaneWords __attribute__((vector_size(16)));
+inline LaneWords Words(__m128i bits) {
+  return reinterpret_cast<LaneWords>(bits);
+}
+inline __m128i Mask(decltype(LaneWords{} == 0) mask) {
+  return reinterpret_cast<__m128i>(mask);
+}
+
 // Per lane, all ones in the low 32 bits where the double lies within the
-// range of Reals and off its edges, as OutOfRange tells.
+// range of Reals and off its edges.
 inline __m128i PairInRange(__m128i bits) {
-  constexpr std::uint32_t kLow = TopOfMagnitude(kSmallestReal.value);
-  constexpr std::uint32_t kHigh = TopOfMagnitude(kLargestReal.value);
-  const __m128i offset =
-      _mm_add_epi32(_mm_srli_epi64(bits, 31),
-                    _mm_set1_epi32(static_cast<int>(kTopBias - kLow)));
-  return _mm_cmpgt_epi32(
-      _mm_set1_epi32(static_cast<int>((kHigh - kLow) ^ kTopBias)), offset);
+  return Mask(
+      ~ZeroOrOutOfRange<std::uint32_t>(Words(_mm_srli_epi64(bits, 31))));
 }
 
 // Per lane, all ones in the low 32 bits where the low 13 bits are those of a
 // midpoint.
-inline __m128i PairHalfWay(__m128i bits) {
-  const __m128i low = _mm_and_si128(_mm_add_epi32(bits, _mm_set1_epi32(0x1000)),
-                                    _mm_set1_epi32(0x1FFF));
-  return _mm_cmpeq_epi32(low, _mm_setzero_si128());
-}
+inline __m128i PairHalfWay(__m128i bits) { return Mask(HalfWay(Words(bits))); }
 
 // Whether both lanes' low 32 bits of `mask` are set.
 inline bool BothLanes(__m128i mask) {
