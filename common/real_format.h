@@ -134,7 +134,7 @@ constexpr double ToDouble(Real x) {
 inline constexpr Real kLargestReal = FromPackedBits(kMagnitudeMask);
 inline constexpr Real kSmallestReal = FromPackedBits(std::uint64_t{1} << 39);
 
-// The result of rounding: a value, or word that it lies above the range.
+// The result of rounding: a value, or the note that it lies above the range.
 struct Rounded {
   Real value;
   bool overflow;

@@ -18,7 +18,7 @@ std::string_view FindToken(std::string_view line);
 struct DecimalNumber {
   bool negative = false;
   int digit_count = 0;
-  char digits[kMaxTokenLength];  // the first digit_count count
+  char digits[kMaxTokenLength];  // digit_count of them count
   int exponent = 0;
 };
 

@@ -7,9 +7,9 @@ Key KeyFromBiosWord(std::uint16_t word) {
   const auto scan = static_cast<std::uint8_t>(word >> 8);
   Key key;
   if (ascii == 0x00 || (ascii == 0xE0 && scan != 0)) return key;  // extended
-  // Both Enter keys give CR. LF (Ctrl-Enter, Ctrl-J) is another control
-  // code here, which the prompts ignore, not the Enter that it is at a
-  // terminal; like any key it still ends the final wait.
+  // Both Enter keys give CR. LF (Ctrl-Enter, Ctrl-J) comes back as an
+  // extended key, which the prompts ignore; like any key it still ends the
+  // final wait.
   if (ascii == '\n') return key;
   key.length = 1;
   key.bytes[0] = static_cast<char>(ascii);

@@ -72,8 +72,8 @@ _start:
         .ascii "Not enough memory\r\n$"
 
 // Ctrl-Break (INT 1Bh, from the BIOS's keyboard interrupt) and DOS's Ctrl-C
-// (INT 23h): word for the program's next wait or write. Returning with IRET
-// from INT 23h lets DOS carry on with the call it was in.
+// (INT 23h): a flag byte, which the program's next wait or write looks at.
+// Returning with IRET from INT 23h lets DOS carry on with the call it was in.
         .code16
         .section .text.BreakHandler, "ax"
         .globl BreakHandler
