@@ -96,6 +96,8 @@ DecodedKeys FeedByte(KeyDecoder& decoder, std::uint8_t byte) {
   return out;
 }
 
+void InputPaused(KeyDecoder& decoder) { decoder.after_return = false; }
+
 bool AwaitsShortWait(const KeyDecoder& decoder) {
   return decoder.state != KeyDecoder::State::kGround;
 }

@@ -9,12 +9,14 @@ namespace halving {
 //   printable ASCII       0x20..0x7E, one byte a key
 //   UTF-8 character       a lead byte 0xC2..0xF4 and 1 to 3 bytes 0x80..0xBF
 //   control codes         0x00..0x1F and 0x7F (Backspace is 0x7F or 0x08,
-//                         Enter is CR or LF, Ctrl-C is 0x03)
+//                         Enter is CR, Ctrl-C is 0x03; LF comes only
+//                         from Ctrl-J or Ctrl-Enter)
 //   Escape                0x1B alone, told from the start of a sequence only
 //                         by no byte following within a short wait
-//   CR LF                 one Enter: a LF right after a CR is dropped, so a
-//                         pasted line or a terminal that sends both ends
-//                         one line
+//   CR LF                 one Enter: a LF that comes with a CR, in the same
+//                         burst of input, is dropped, so that pasted CR LF
+//                         lines read as typed; a LF typed later on its
+//                         own is a key of its own
 //   CSI sequence          ESC [ parameters (0x30..0x3F), intermediates
 //                         (0x20..0x2F), one final byte (0x40..0x7E): arrows
 //                         (ESC [ A), Home, End, Insert, Delete, Page keys
@@ -59,7 +61,7 @@ struct KeyDecoder {
   enum class State : std::uint8_t { kGround, kEscape, kCsi, kSs3, kUtf8 };
   State state = State::kGround;
   bool in_chord = false;  // a UTF-8 character after ESC: part of an Alt-chord
-  bool after_return = false;  // the last byte was CR
+  bool after_return = false;  // the last byte was CR, and no pause since
   std::uint8_t needed = 0;    // continuation bytes still to come
   Key partial;
 };
@@ -72,6 +74,10 @@ struct DecodedKeys {
 };
 
 DecodedKeys FeedByte(KeyDecoder& decoder, std::uint8_t byte);
+
+// The terminal had no byte ready and waits for one: a LF that comes next
+// was typed on its own, not sent with the CR before it.
+void InputPaused(KeyDecoder& decoder);
 
 // Whether the decoder holds an unfinished key, to be settled by a short wait.
 bool AwaitsShortWait(const KeyDecoder& decoder);

@@ -9,7 +9,6 @@ constexpr char kCtrlA = 0x01;
 constexpr char kCtrlD = 0x04;
 constexpr char kCtrlF = 0x06;
 constexpr char kBackspace = 0x08;
-constexpr char kLineFeed = 0x0A;
 constexpr char kReturn = 0x0D;
 constexpr char kCtrlS = 0x13;
 constexpr char kDelete = 0x7F;
@@ -113,7 +112,6 @@ EditStep ApplyKey(LineEditor& editor, const Key& key) {
           Recall(editor, true, step);
           break;
         case kReturn:
-        case kLineFeed:
           editor.previous = editor.line;
           step.done = true;
           Echo(step, "\n", 1);

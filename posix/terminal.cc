@@ -451,11 +451,15 @@ bool Refill(int timeout_ms) {
   });
 }
 
+bool InputReady() {
+  pollfd fd{kInput, POLLIN, 0};
+  return poll(&fd, 1, 0) > 0;
+}
+
 // Reads what has been typed ahead into the read-ahead, without waiting.
 void TakeTypeahead() {
   input.Append([](unsigned char* into, std::size_t room) -> ssize_t {
-    pollfd fd{kInput, POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0) return kNothingYet;
+    if (!InputReady()) return kNothingYet;
     return read(kInput, into, room);
   });
 }
@@ -489,6 +493,7 @@ bool NextKey(Key& key) {
     return true;
   }
   for (;;) {
+    if (input.Pending().size == 0 && !InputReady()) InputPaused(decoder);
     const bool settling = AwaitsShortWait(decoder);
     if (!Refill(settling ? kShortWaitMs : -1)) {
       if (!settling || input.Ended()) return false;

@@ -11,13 +11,18 @@
 namespace halving {
 namespace {
 
-// Decodes `bytes` into keys, an unfinished key at the end timing out.
-std::vector<Key> Keys(const std::string& bytes) {
+// Decodes bursts of bytes into keys, with a pause before each burst after
+// the first, and an unfinished key at the end timing out.
+std::vector<Key> Keys(const std::vector<std::string>& bursts) {
   KeyDecoder decoder;
   std::vector<Key> keys;
-  for (char c : bytes) {
-    const DecodedKeys decoded = FeedByte(decoder, static_cast<std::uint8_t>(c));
-    keys.insert(keys.end(), decoded.keys, decoded.keys + decoded.count);
+  for (std::size_t i = 0; i < bursts.size(); ++i) {
+    if (i > 0) InputPaused(decoder);
+    for (char c : bursts[i]) {
+      const DecodedKeys decoded =
+          FeedByte(decoder, static_cast<std::uint8_t>(c));
+      keys.insert(keys.end(), decoded.keys, decoded.keys + decoded.count);
+    }
   }
   if (AwaitsShortWait(decoder)) keys.push_back(ShortWaitEnded(decoder));
   return keys;
@@ -40,9 +45,9 @@ std::string Describe(const Key& key) {
   return "";
 }
 
-std::string DescribeAll(const std::string& bytes) {
+std::string DescribeAll(const std::vector<std::string>& bursts) {
   std::string out;
-  for (const Key& key : Keys(bytes)) out += "[" + Describe(key) + "]";
+  for (const Key& key : Keys(bursts)) out += "[" + Describe(key) + "]";
   return out;
 }
 
@@ -70,7 +75,20 @@ TEST(KeyDecoderTest, SplitsBytesIntoKeys) {
       {"\x1b[1;", "[EXT]"},  // so is a sequence that never ends
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DescribeAll(c.bytes), c.keys) << c.bytes;
+    EXPECT_EQ(DescribeAll({c.bytes}), c.keys) << c.bytes;
+}
+
+// A LF belongs to the CR before it only when both came in one burst.
+TEST(KeyDecoderTest, LineFeedAfterAPauseIsAKeyOfItsOwn) {
+  const struct {
+    std::vector<std::string> bursts;
+    std::string keys;
+  } cases[] = {
+      {{"1\r\n2"}, "[1][^13][2]"},          {{"1\r", "\n"}, "[1][^13][^10]"},
+      {{"\r", "\r\n"}, "[^13][^13]"},       {{"\r\n", "\n"}, "[^13][^10]"},
+      {{"\r", "x", "\n"}, "[^13][x][^10]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribeAll(c.bursts), c.keys);
 }
 
 // Key events of the Windows console: virtual-key codes and modifier flags
@@ -140,7 +158,7 @@ struct Typed {
 
 Typed Type(LineEditor& editor, const std::string& bytes) {
   Typed typed;
-  for (const Key& key : Keys(bytes)) {
+  for (const Key& key : Keys({bytes})) {
     const EditStep step = ApplyKey(editor, key);
     typed.echo.append(step.echo, static_cast<std::size_t>(step.echo_length));
     typed.done = typed.done || step.done;
@@ -157,7 +175,7 @@ TEST(LineEditorTest, KeyTable) {
   } cases[] = {
       {"printable", "", "-2.5", "-2.5", "-2.5", false},
       {"enter ends", "", "7\r", "7", "7\n", true},
-      {"line feed ends", "", "7\n", "7", "7\n", true},
+      {"line feed ignored", "", "7\n8", "78", "78", false},
       {"backspace", "", "12\x7f", "1", "12\b \b", false},
       {"ctrl-h", "", "12\x08", "1", "12\b \b", false},
       {"ctrl-s", "", "12\x13", "1", "12\b \b", false},

@@ -307,6 +307,20 @@ class DialogueAtTerminal(unittest.TestCase):
         shown, status, same, left = s.finish()
         self.assertEqual((shown, status, same, left), (b"", 0, True, "-"))
 
+    def test_line_feed_is_no_enter_but_ends_the_final_wait(self):
+        # Enter sends CR; a lone LF comes from Ctrl-J, which the prompts
+        # ignore like any other control code.
+        s = Session()
+        s.type("-\n2\r")
+        s.expect("-2\r\nEnter b \r\n")
+        s.type("0\r")
+        s.expect("Enter Epsilon \r\n")
+        s.type("0.001\r")
+        s.expect(TYPICAL)
+        s.type("\n")  # typed on its own, after its Enter
+        shown, status, same, left = s.finish()
+        self.assertEqual((shown, status, same, left), (b"", 0, True, "-"))
+
     def test_latin1_byte_ends_the_final_wait(self):
         s = Session()
         answer(s, "-2", "0", "0.001")
