@@ -439,7 +439,14 @@ ssize_t ReadWhenReady(unsigned char* into, std::size_t room, int timeout_ms) {
     if (!AwaitInput(timeout_ms)) return kNothingYet;
     const ssize_t n = read(kInput, into, at_terminal ? 1 : room);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    return n < 0 ? 0 : n;
+    if (n <= 0) {
+      // A break from the terminal reaches a pipe's writer and the program
+      // at once: its handler has run by the time the end of input that
+      // the writer's end makes is read, and the break wins.
+      if (break_signalled != 0) Break();
+      return 0;
+    }
+    return n;
   }
 }
 

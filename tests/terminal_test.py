@@ -61,6 +61,16 @@ ESC = "\x1b"
 ERROR_LINE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\r+\n")
 
 
+def wait_for_state(pid, state):
+    """Waits until the process is in `state` (such as "T", stopped)."""
+    for _ in range(500):
+        with open("/proc/%d/stat" % pid) as f:
+            if f.read().rsplit(")", 1)[1].split()[0] == state:
+                return
+        time.sleep(0.01)
+    raise AssertionError("process %d never reached state %s" % (pid, state))
+
+
 class Session:
     """The program at a terminal, with its settings checked at the end."""
 
@@ -395,6 +405,43 @@ class ClosedStandardStreams(unittest.TestCase):
                     preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
                 self.assertEqual((done.returncode, done.stderr), (status, err))
                 self.assertTrue(done.stdout.startswith(out), done.stdout)
+
+
+class BreakAtTheEndOfPipedInput(unittest.TestCase):
+    """Ctrl-C at `cat | interval-halving` ends both at once: the end of
+    input from the dead writer must not win over the break."""
+
+    def test_break_then_end_of_input(self):
+        # The break reaches `cat` and the program in one process group at
+        # once, as from a terminal; `cat` ends, and so does the input. On one
+        # processor, with the program run meanwhile only when nothing else
+        # can run, `cat` has ended before the program wakes to the break.
+        cpu = {min(os.sched_getaffinity(0))}
+
+        for given, waits_at in [("-2\n", b"Enter b \n"),
+                                ("-2\n0\n0.001\n", b"Iteration steps=  1.1000000000E+01\n")]:
+            for trial in range(5):
+                with self.subTest(waits_at=waits_at, trial=trial):
+                    cat = subprocess.Popen(["cat"], stdin=subprocess.PIPE,
+                                           stdout=subprocess.PIPE, process_group=0,
+                                           preexec_fn=lambda: os.sched_setaffinity(0, cpu))
+                    child = subprocess.Popen(PROGRAM, stdin=cat.stdout,
+                                             stdout=subprocess.PIPE,
+                                             process_group=cat.pid,
+                                             preexec_fn=lambda: os.sched_setaffinity(0, cpu))
+                    cat.stdout.close()
+                    cat.stdin.write(given.encode())
+                    cat.stdin.flush()
+                    shown = b""
+                    while not shown.endswith(waits_at):
+                        shown += child.stdout.read1(100)
+                    os.sched_setscheduler(child.pid, os.SCHED_IDLE, os.sched_param(0))
+                    os.killpg(cat.pid, signal.SIGINT)
+                    cat.wait()
+                    os.sched_setscheduler(child.pid, os.SCHED_OTHER, os.sched_param(0))
+                    shown += child.stdout.read()
+                    self.assertEqual(child.wait(timeout=5), 255)
+                    self.assertTrue(shown.endswith(waits_at + b"^C\n"), shown)
 
 
 class TypeAhead(unittest.TestCase):
