@@ -6,7 +6,8 @@
 //   kill (SIGTTIN)          started in the background, wait to be brought to
 //                           the foreground, as job-control programs do
 //   tcflush                 the break drops keys typed ahead
-//   poll                    every wait, and the short wait after Escape
+//   poll                    every wait, the short wait after Escape, and
+//                           output inherited non-blocking, until it drains
 //   pipe, fcntl, write      a self-pipe: SIGINT and continuing wake the
 //                           wait at once; fcntl (F_DUPFD_CLOEXEC) keeps the
 //                           program's own descriptors above 2, so that a
@@ -394,10 +395,17 @@ int OpenEcho() {
 }
 
 // Writes all of `data` to `fd`; false with errno set when a write fails.
+// Output inherited non-blocking is full only for the moment: wait until it
+// drains.
 bool WriteAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
     const ssize_t written = write(fd, data, length);
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
     if (written < 0) return false;
     data += written;
     length -= static_cast<std::size_t>(written);

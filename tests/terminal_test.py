@@ -407,6 +407,54 @@ class ClosedStandardStreams(unittest.TestCase):
                 self.assertTrue(done.stdout.startswith(out), done.stdout)
 
 
+class NonBlockingStreams(unittest.TestCase):
+    """Pipes inherited non-blocking: output full for a moment is waited
+    for, not a write error, and input is read as it comes."""
+
+    def run_with_full_output(self, given):
+        out_read, out_write = os.pipe()
+        in_read, in_write = os.pipe()
+        for fd in (out_write, in_read):
+            os.set_blocking(fd, False)
+        filler = b"x" * 65536
+        filled = 0
+        while True:  # full: the program's first write finds no room
+            try:
+                filled += os.write(out_write, filler)
+            except BlockingIOError:
+                break
+        child = subprocess.Popen(PROGRAM, stdin=in_read, stdout=out_write)
+        os.close(out_write)
+        os.close(in_read)
+        for part in given:  # input comes a piece at a time
+            time.sleep(0.1)
+            try:
+                os.write(in_write, part.encode())
+            except BrokenPipeError:  # it has ended already
+                break
+        os.close(in_write)
+        time.sleep(0.5)
+        shown = b""
+        while True:
+            chunk = os.read(out_read, 65536)
+            if not chunk:
+                break
+            shown += chunk
+        os.close(out_read)
+        return child.wait(timeout=5), shown[filled:]
+
+    def test_output_full_for_a_moment(self):
+        status, shown = self.run_with_full_output(["-2\n0", "\n0.0", "01\n", "q"])
+        self.assertEqual(status, 0)
+        self.assertEqual(shown, ("Enter a \nEnter b \nEnter Epsilon \n" +
+                                 TYPICAL.replace("\r\n", "\n")).encode())
+
+    def test_error_line_when_output_is_full(self):
+        status, shown = self.run_with_full_output(["1,5\n"])
+        self.assertEqual(status, 106)
+        self.assertRegex(shown, rb"^Enter a \nRuntime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n$")
+
+
 class BreakAtTheEndOfPipedInput(unittest.TestCase):
     """Ctrl-C at `cat | interval-halving` ends both at once: the end of
     input from the dead writer must not win over the break."""
