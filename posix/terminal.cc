@@ -61,7 +61,7 @@ enum TerminalState : int { kNotRaw, kRaw, kGivenBack, kFinal };
 volatile sig_atomic_t state = kNotRaw;
 
 bool at_terminal = false;  // input is a terminal read key by key
-int echo_fd = kOutput;     // where typed keys are echoed
+int echo_fd = kOutput;     // where typed keys are echoed; -1: nowhere
 termios found_settings;
 termios raw_settings;
 KeyDecoder decoder;
@@ -380,7 +380,8 @@ bool EnterRawMode() {
 }
 
 // Echo goes to the terminal that the keys come from, even when standard
-// output goes elsewhere.
+// output goes elsewhere. Without a way to write to it (no descriptor left
+// to open it with, and input open for reading only) the keys go unechoed.
 int OpenEcho() {
   struct stat in {
   }, out{};
@@ -391,7 +392,9 @@ int OpenEcho() {
   const char* name = ttyname(kInput);
   const int fd = AboveStandard(
       name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1);
-  return fd >= 0 ? fd : kInput;
+  if (fd >= 0) return fd;
+  const int flags = fcntl(kInput, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY ? kInput : -1;
 }
 
 // Writes all of `data` to `fd`; false with errno set when a write fails.
@@ -534,7 +537,9 @@ std::size_t ReadInput(unsigned char* into, std::size_t room) {
 
 void WriteOutput(std::string_view text) { WriteOrStop(kOutput, text); }
 
-void WriteEcho(std::string_view text) { WriteOrStop(echo_fd, text); }
+void WriteEcho(std::string_view text) {
+  if (echo_fd >= 0) WriteOrStop(echo_fd, text);
+}
 
 bool BreakPending() {
   if (break_signalled != 0) return true;
@@ -548,7 +553,7 @@ void Break() {
   // From the background the terminal is left alone: no flush, no echo.
   const bool owned = !isatty(fd) || InForeground();
   if (at_terminal && owned) tcflush(kInput, TCIFLUSH);
-  if (owned) WriteOrStop(fd, "^C\n");
+  if (owned && fd >= 0) WriteOrStop(fd, "^C\n");
   EndProcess(kExitBreak);
 }
 

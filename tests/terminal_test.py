@@ -26,9 +26,11 @@ UNDER_EMULATOR = os.path.basename(PROGRAM[0]).startswith("qemu-")
 # Runs the program on the terminal it is given and reports the terminal
 # settings before and after, the program's status, and any input it left.
 # Its options: signals the program starts with ignored, output flags to
-# clear on the terminal first, and a file for standard output.
+# clear on the terminal first, a file for standard output, and whether
+# standard input is the terminal opened for reading only, with no
+# descriptor left to open another.
 WRAPPER = r"""
-import json, os, select, signal, sys, termios, tty
+import json, os, resource, select, signal, sys, termios, tty
 options = json.loads(sys.argv[1])
 if options["clear_oflag"]:
     settings = termios.tcgetattr(0)
@@ -43,6 +45,9 @@ if pid == 0:
         signal.signal(sig, signal.SIG_IGN)
     if options["stdout"]:
         os.dup2(os.open(options["stdout"], os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 1)
+    if options["read_only_input"]:  # the terminal for reading only, and no
+        os.dup2(os.open(os.ttyname(0), os.O_RDONLY), 0)  # descriptor left
+        resource.setrlimit(resource.RLIMIT_NOFILE, (3, 3))
     os.read(go_read, 1)  # start only once the PID line is out
     os.execvp(sys.argv[2], sys.argv[2:])
 print("PID", pid, flush=True)
@@ -74,9 +79,11 @@ def wait_for_state(pid, state):
 class Session:
     """The program at a terminal, with its settings checked at the end."""
 
-    def __init__(self, ignore=(), clear_oflag=0, stdout=None):
+    def __init__(self, ignore=(), clear_oflag=0, stdout=None,
+                 read_only_input=False):
         options = {"ignore": [int(sig) for sig in ignore],
-                   "clear_oflag": clear_oflag, "stdout": stdout}
+                   "clear_oflag": clear_oflag, "stdout": stdout,
+                   "read_only_input": read_only_input}
         self.child = pexpect.spawn(
             sys.executable, ["-c", WRAPPER, json.dumps(options)] + PROGRAM,
             timeout=5, dimensions=(24, 200))
@@ -349,6 +356,23 @@ class DialogueAtTerminal(unittest.TestCase):
             s.expect("0\r\n0.001\r\n")
             time.sleep(0.2)
             s.type("q")  # one key, no Enter
+            shown, status, same, left = s.finish()
+            self.assertEqual((shown, status, same, left), (b"", 0, True, "-"))
+            with open(log, "rb") as f:
+                self.assertEqual(f.read(), b"Enter a \nEnter b \nEnter Epsilon \n"
+                                 + TYPICAL.replace("\r\n", "\n").encode())
+
+    def test_no_echo_when_the_terminal_cannot_be_written(self):
+        with tempfile.TemporaryDirectory() as folder:
+            log = os.path.join(folder, "log")
+            s = Session(stdout=log, read_only_input=True)
+            s.type("-2\r0\r0.001\r")
+            for _ in range(500):  # the last line written: the final wait
+                with open(log, "rb") as f:
+                    if f.read().endswith(b"Iteration steps=  1.1000000000E+01\n"):
+                        break
+                time.sleep(0.01)
+            s.type("q")
             shown, status, same, left = s.finish()
             self.assertEqual((shown, status, same, left), (b"", 0, True, "-"))
             with open(log, "rb") as f:
