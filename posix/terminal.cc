@@ -15,6 +15,7 @@
 //   sigaction, sigprocmask, raise, kill
 //                           signals that end, stop or continue the process
 //                           give the terminal back or take it again
+//   sigaltstack             handlers run also when the stack has overflowed
 //   syscall (rt_sigaction, rt_sigprocmask), Linux only
 //                           the signals that the C library keeps for
 //                           itself (32 and 33 in glibc, 32 to 34 in musl)
@@ -285,9 +286,22 @@ bool Ignored(int signal) {
   return current.sa_handler == SIG_IGN;
 }
 
+// Handlers run on a stack of their own: a crash from a stack that has
+// overflowed, or a signal that comes when it is nearly full, still finds
+// room to give the terminal back.
+alignas(16) unsigned char signal_stack[64 * 1024];
+
+void OpenSignalStack() {
+  stack_t stack{};
+  stack.ss_sp = signal_stack;
+  stack.ss_size = sizeof signal_stack;
+  sigaltstack(&stack, nullptr);
+}
+
 void Handle(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
+  action.sa_flags = SA_ONSTACK;
   sigfillset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
   HoldAllDuring(signal);
@@ -491,6 +505,7 @@ const bool kCodePageKeys = false;
 bool Open(RedrawHook redraw) {
   redraw_hook = redraw;
   OpenWakePipe();
+  OpenSignalStack();
   Handle(SIGCONT, OnContinueSignal);
   const bool keyboard = isatty(kInput) && WaitForForeground();
   HandleUnlessIgnored(SIGINT, OnBreakSignal);

@@ -28,7 +28,7 @@ UNDER_EMULATOR = os.path.basename(PROGRAM[0]).startswith("qemu-")
 # Its options: signals the program starts with ignored, output flags to
 # clear on the terminal first, a file for standard output, and whether
 # standard input is the terminal opened for reading only, with no
-# descriptor left to open another.
+# descriptor left to open another, and a limit on the stack in KiB.
 WRAPPER = r"""
 import json, os, resource, select, signal, sys, termios, tty
 options = json.loads(sys.argv[1])
@@ -45,6 +45,9 @@ if pid == 0:
         signal.signal(sig, signal.SIG_IGN)
     if options["stdout"]:
         os.dup2(os.open(options["stdout"], os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 1)
+    if options["stack_kib"]:
+        limit = options["stack_kib"] * 1024
+        resource.setrlimit(resource.RLIMIT_STACK, (limit, limit))
     if options["read_only_input"]:  # the terminal for reading only, and no
         os.dup2(os.open(os.ttyname(0), os.O_RDONLY), 0)  # descriptor left
         resource.setrlimit(resource.RLIMIT_NOFILE, (3, 3))
@@ -63,6 +66,7 @@ print("STATUS", status, "SAME" if before == after else "CHANGED", "LEFT", left.h
 """
 
 ESC = "\x1b"
+END_LINE = re.compile(rb"STATUS (-?\d+) (\w+) LEFT (\S+)\r?\n")  # the wrapper's
 ERROR_LINE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\r+\n")
 
 
@@ -80,16 +84,16 @@ class Session:
     """The program at a terminal, with its settings checked at the end."""
 
     def __init__(self, ignore=(), clear_oflag=0, stdout=None,
-                 read_only_input=False):
+                 read_only_input=False, stack_kib=0):
         options = {"ignore": [int(sig) for sig in ignore],
                    "clear_oflag": clear_oflag, "stdout": stdout,
-                   "read_only_input": read_only_input}
+                   "read_only_input": read_only_input, "stack_kib": stack_kib}
         self.child = pexpect.spawn(
             sys.executable, ["-c", WRAPPER, json.dumps(options)] + PROGRAM,
             timeout=5, dimensions=(24, 200))
         self.child.expect(rb"PID (\d+)\r?\n")
         self.pid = int(self.child.match.group(1))
-        if stdout is None:
+        if stdout is None and not stack_kib:
             self.child.expect_exact(b"Enter a \r\n")
 
     def type(self, keys, pause=0.0):
@@ -104,7 +108,7 @@ class Session:
     def finish(self):
         """Everything written until the program ended, its status, whether
         the terminal settings came back, and the input it left unread."""
-        self.child.expect(rb"STATUS (-?\d+) (\w+) LEFT (\S+)\r?\n")
+        self.child.expect(END_LINE)
         shown = self.child.before
         status, same, left = self.child.match.groups()
         self.child.expect(pexpect.EOF)
@@ -273,6 +277,25 @@ class DialogueAtTerminal(unittest.TestCase):
                 shown, status, same, left = s.finish()
                 self.assertEqual(status, -sig)
                 self.assertTrue(same)
+
+    def test_terminal_restored_on_a_stack_nearly_full(self):
+        # A stack of 9 KiB: the program often overflows it before it takes
+        # the terminal, and a handler run on it has no room; where it does
+        # wait, a signal from outside then finds it so.
+        if UNDER_EMULATOR:
+            self.skipTest("the limit would be qemu's own stack's")
+        for trial in range(20):
+            with self.subTest(trial=trial):
+                s = Session(stack_kib=9)
+                if s.child.expect([rb"Enter a \r\n", END_LINE]) == 0:
+                    try:
+                        os.kill(s.pid, signal.SIGTERM)
+                    except ProcessLookupError:  # it overflowed meanwhile
+                        pass
+                    s.child.expect(END_LINE)
+                status, same = s.child.match.group(1, 2)
+                self.assertIn(int(status), (-signal.SIGTERM, -signal.SIGSEGV))
+                self.assertEqual(same, b"SAME")
 
     def test_stopped_and_continued_keeps_raw_mode(self):
         # The wrapper's process group has no shell controlling it, so the
