@@ -141,9 +141,11 @@ struct KernelAction {
 using SignalMask = unsigned long long;
 constexpr SignalMask kAllSignals = ~0ULL;
 
-void HoldSignals(SignalMask& previous) {
-  syscall(SYS_rt_sigprocmask, SIG_BLOCK, &kAllSignals, &previous,
-          sizeof kAllSignals);
+// All but `open` (0: none).
+void HoldSignals(SignalMask& previous, int open) {
+  const SignalMask held =
+      open == 0 ? kAllSignals : kAllSignals & ~(1ULL << (open - 1));
+  syscall(SYS_rt_sigprocmask, SIG_BLOCK, &held, &previous, sizeof held);
 }
 void ReleaseSignals(const SignalMask& previous) {
   syscall(SYS_rt_sigprocmask, SIG_SETMASK, &previous, nullptr, sizeof previous);
@@ -190,10 +192,11 @@ void HandleReservedSignals() {
 #else
 using SignalMask = sigset_t;
 
-void HoldSignals(SignalMask& previous) {
-  sigset_t all;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &previous);
+void HoldSignals(SignalMask& previous, int open) {
+  sigset_t held;
+  sigfillset(&held);
+  if (open != 0) sigdelset(&held, open);
+  sigprocmask(SIG_BLOCK, &held, &previous);
 }
 void ReleaseSignals(const SignalMask& previous) {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -202,11 +205,11 @@ void HoldAllDuring(int) {}
 void HandleReservedSignals() {}
 #endif
 
-// The program's own changes of state run with every signal held off, so
-// that no handler sees one half done.
+// The program's own changes of state run with every signal held off (but
+// `open`), so that no handler sees one half done.
 struct SignalsBlocked {
   SignalMask previous;
-  SignalsBlocked() { HoldSignals(previous); }
+  explicit SignalsBlocked(int open = 0) { HoldSignals(previous, open); }
   ~SignalsBlocked() { ReleaseSignals(previous); }
   SignalsBlocked(const SignalsBlocked&) = delete;
   SignalsBlocked& operator=(const SignalsBlocked&) = delete;
@@ -434,19 +437,51 @@ void WriteOrStop(int fd, std::string_view text) {
   if (!WriteAll(fd, text.data(), text.size())) StopWithWriteError(errno);
 }
 
+// Running again after a stop, but without the terminal: continued in the
+// background (bash's `bg`), and perhaps brought to the foreground since by
+// a shell that sends no SIGCONT to a job that runs (bash's `fg`). Setting
+// raw mode decides it in one step: in the foreground it is made, in the
+// background the kernel stops the program with SIGTTOU, as it stops any
+// background job that changes the terminal, until a shell continues it in
+// the foreground. (With SIGTTOU ignored the kernel would make the change
+// from the background too: then only the foreground is asked first.)
+void HoldTerminalAgain() {
+  if (state != kGivenBack) return;
+  const bool stops_in_background = !Ignored(SIGTTOU);
+  const SignalsBlocked blocked(SIGTTOU);
+  if (state != kGivenBack || (!stops_in_background && !InForeground())) {
+    return;
+  }
+  if (tcsetattr(kInput, TCSANOW, &raw_settings) == 0) {
+    state = kRaw;
+    draw_again = 1;
+  }
+}
+
+// Continued in the foreground after a stop: the line is drawn again below
+// what the shell wrote meanwhile.
+void DrawAgainIfContinued() {
+  if (draw_again == 0) return;
+  draw_again = 0;
+  DrainWakePipe();
+  redraw_hook();
+}
+
 // Waits until input is ready or `timeout_ms` pass (-1: no limit); false on
 // the timeout. The break from outside ends the run from here, and after a
-// stop the console's line is drawn again from here.
+// stop the terminal is taken again and the console's line drawn again from
+// here.
 bool AwaitInput(int timeout_ms) {
   pollfd fds[2] = {{kInput, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
   const nfds_t count = wake_pipe[0] >= 0 ? 2 : 1;
   for (;;) {
     if (break_signalled != 0) Break();
-    if (draw_again != 0) {  // a break may have come meanwhile: look again
-      draw_again = 0;
-      DrainWakePipe();
-      if (at_terminal) redraw_hook();
-      continue;
+    if (at_terminal) {
+      HoldTerminalAgain();
+      if (draw_again != 0) {  // a break may have come meanwhile: look again
+        DrawAgainIfContinued();
+        continue;
+      }
     }
     const int ready = poll(fds, count, timeout_ms);
     if (ready == 0) return false;
@@ -471,6 +506,9 @@ ssize_t ReadWhenReady(unsigned char* into, std::size_t room, int timeout_ms) {
       if (break_signalled != 0) Break();
       return 0;
     }
+    // Continued in the foreground after the wait ended: the line comes
+    // before the key is used.
+    if (at_terminal) DrawAgainIfContinued();
     return n;
   }
 }

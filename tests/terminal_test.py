@@ -731,6 +731,35 @@ class JobControl(unittest.TestCase):
                 self.assertEqual(shell.settings_now(), shell.settings)
                 shell.close()
 
+    def test_continued_in_the_background_then_brought_to_the_foreground(self):
+        # bash's `fg` sends no SIGCONT to a job that runs in the background:
+        # with `bg; fg` the job still runs when it is brought back, with
+        # `bg` and then `fg` it has stopped itself meanwhile.
+        for name in ["bash", "dash"]:
+            for sig in [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]:
+                for commands in [["bg; fg"], ["bg", "fg"]]:
+                    with self.subTest(shell=name, signal=sig, commands=commands):
+                        shell = Shell(name)
+                        pid = shell.start_in_foreground()
+                        shell.child.send("12")
+                        shell.child.expect_exact("12")
+                        os.kill(pid, sig)
+                        shell.child.expect_exact("$ ")
+                        for command in commands[:-1]:
+                            shell.child.sendline(command)
+                            shell.child.expect_exact("$ ")
+                            wait_for_state(pid, "T")
+                        shell.child.sendline(commands[-1])
+                        shell.child.expect_exact("\r\nEnter a \r\n12")
+                        shell.child.send("\x7f5\r")  # raw: the program's Backspace
+                        shell.child.expect_exact("\b \b5\r\nEnter b \r\n")
+                        shell.child.send("\x03")
+                        shell.child.expect_exact("^C\r\n")
+                        shell.child.expect_exact("$ ")
+                        self.assertEqual(shell.run("echo $?").split()[-1], "255")
+                        self.assertEqual(shell.settings_now(), shell.settings)
+                        shell.close()
+
     def test_stop_at_the_final_wait_draws_the_last_line_again(self):
         shell = Shell("dash")
         pid = shell.start_in_foreground()
