@@ -18,8 +18,9 @@
 //   sigaltstack             handlers run also when the stack has overflowed
 //   syscall (rt_sigaction, rt_sigprocmask), Linux only
 //                           the signals that the C library keeps for
-//                           itself (32 and 33 in glibc, 32 to 34 in musl)
-//                           restore the terminal too
+//                           itself (from 32 up to SIGRTMIN: 32 and 33 in
+//                           glibc, 32 to 34 in musl) restore the terminal
+//                           too
 //   isatty, fstat, ttyname, open
 //                           where input comes from and where its echo goes
 //   read, write             input and output, retried after EINTR; at a
