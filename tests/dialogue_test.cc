@@ -117,6 +117,10 @@ TEST(DialogueTest, FailedOutputEndsTheRunWith74) {
 }
 
 TEST(DialogueTest, OtherResults) {
+  constexpr const char* kStuckAfter40 =
+      "Optimum point= -1.1547012329E+00\n"
+      "Optimum function= -6.1584028714E+00\n"
+      "Iteration steps=  4.0000000000E+01\n";
   const struct {
     const char* input;
     const char* results;
@@ -133,19 +137,18 @@ TEST(DialogueTest, OtherResults) {
        "Optimum point= -1.1547851563E+00\n"
        "Optimum function= -6.1584028217E+00\n"
        "Iteration steps=  1.2000000000E+01\n"},
+      // Tolerances the interval never gets below: it stops shrinking after
+      // 40 halvings, where a rational model rounding each step to 40 bits
+      // stops too.
+      {"-2\n0\n0\n", kStuckAfter40},
+      {"-2\n0\n-1\n", kStuckAfter40},
+      {"-2\n0\n1E-39\n", kStuckAfter40},
+      {"-2\n0\n-1E38\n", kStuckAfter40},
   };
   for (const auto& c : cases) {
     const Outcome outcome = RunProgram(c.input);
     EXPECT_EQ(outcome.output, kPrompts + c.results) << c.input;
     EXPECT_EQ(outcome.status, 0);
-  }
-}
-
-TEST(DialogueTest, UnendingTolerancesEnd) {
-  for (const char* epsilon : {"0", "-1", "1E-39", "-1E38"}) {
-    const Outcome outcome = RunProgram(std::string("-2\n0\n") + epsilon + "\n");
-    EXPECT_EQ(outcome.status, 0) << epsilon;
-    EXPECT_NE(outcome.output.find("Iteration steps= "), std::string::npos);
   }
 }
 
