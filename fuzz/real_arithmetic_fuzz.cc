@@ -8,13 +8,10 @@
 #include "common/real.h"
 #include "common/real_pair.h"
 #include "fuzz/check.h"
+#include "tests/same_rounded.h"
 
 namespace halving {
 namespace {
-
-bool Same(Rounded x, Rounded y) {
-  return x.overflow == y.overflow && (x.overflow || x.value == y.value);
-}
 
 Real RealAt(const std::uint8_t* bytes) {
   std::uint64_t packed = 0;
@@ -43,14 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const Real x2 = RealAt(data + 12), y2 = RealAt(data + 18);
   const RealPair x = RealPair::Of(x1, x2), y = RealPair::Of(y1, y2);
 
-  Check(Same(Sum(x1, y1), exact::Sum(x1, y1)), "sum");
-  Check(Same(Difference(x1, y1), exact::Difference(x1, y1)), "difference");
-  Check(Same(Product(x1, y1), exact::Product(x1, y1)), "product");
-  Check(Same(Quotient(x1, y1), exact::Quotient(x1, y1)), "quotient");
-  Check(Same(Twice(x1), exact::Product(x1, FromDouble(2))), "twice");
+  Check(SameRounding(Sum(x1, y1), exact::Sum(x1, y1)), "sum");
+  Check(SameRounding(Difference(x1, y1), exact::Difference(x1, y1)),
+        "difference");
+  Check(SameRounding(Product(x1, y1), exact::Product(x1, y1)), "product");
+  Check(SameRounding(Quotient(x1, y1), exact::Quotient(x1, y1)), "quotient");
+  Check(SameRounding(Twice(x1), exact::Product(x1, FromDouble(2))), "twice");
   const Real whole = FromDouble(static_cast<double>(
       PackedBits(x1) >> (PackedBits(y1) % 48)));  // a whole number
-  Check(Same({Incremented(whole), false}, Sum(whole, FromDouble(1))),
+  Check(SameRounding({Incremented(whole), false}, Sum(whole, FromDouble(1))),
         "increment");
 
   CheckPair([&](auto stop) { return Sum(x, y, stop); }, Sum(x1, y1),

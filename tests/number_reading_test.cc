@@ -266,13 +266,7 @@ TEST(ParseRealTest, WordsWithExactPowersAgreeWithTheExactReadingAtMidpoints) {
     }
   }
   for (const std::string& token : tokens) {
-    const std::optional<DecimalNumber> number = LexNumber(token);
-    ASSERT_TRUE(number.has_value()) << token;
-    const Rounded exact = ConvertDecimalExact(*number);
-    ASSERT_FALSE(exact.overflow) << token;
-    const std::optional<Real> read = ParseReal(token);
-    ASSERT_TRUE(read.has_value()) << token;
-    ASSERT_EQ(*read, exact.value) << token;
+    ASSERT_TRUE(ReadsAsTheExactReading(token));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/real.h"
+#include "tests/same_rounded.h"
 
 namespace halving {
 
@@ -18,11 +19,7 @@ inline std::string Describe(Rounded r) {
 }
 
 inline testing::AssertionResult SameRounded(Rounded expected, Rounded actual) {
-  // Real's == compares representations: -0 is not +0.
-  if (expected.overflow == actual.overflow &&
-      (expected.overflow || expected.value == actual.value)) {
-    return testing::AssertionSuccess();
-  }
+  if (SameRounding(expected, actual)) return testing::AssertionSuccess();
   return testing::AssertionFailure()
          << "expected " << Describe(expected) << ", got " << Describe(actual);
 }
