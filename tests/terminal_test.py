@@ -1,12 +1,14 @@
 """Drives the program through a pseudo-terminal, key by key, as a person at
 a terminal would."""
 
+import fcntl
 import json
 import os
 import pty
 import re
 import shlex
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -70,14 +72,48 @@ END_LINE = re.compile(rb"STATUS (-?\d+) (\w+) LEFT (\S+)\r?\n")  # the wrapper's
 ERROR_LINE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\r+\n")
 
 
+def wait_until(condition, what):
+    for _ in range(1000):
+        if condition():
+            return
+        time.sleep(0.01)
+    raise AssertionError("never " + what)
+
+
+def process_state(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
 def wait_for_state(pid, state):
     """Waits until the process is in `state` (such as "T", stopped)."""
-    for _ in range(500):
-        with open("/proc/%d/stat" % pid) as f:
-            if f.read().rsplit(")", 1)[1].split()[0] == state:
-                return
-        time.sleep(0.01)
-    raise AssertionError("process %d never reached state %s" % (pid, state))
+    wait_until(lambda: process_state(pid) == state,
+               "process %d in state %s" % (pid, state))
+
+
+def input_queued(pid):
+    """How many bytes wait unread at the terminal of the process."""
+    fd = os.open(os.readlink("/proc/%d/fd/0" % pid),
+                 os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, bytes(4)))[0]
+    finally:
+        os.close(fd)
+
+
+def waiting(pid):
+    """Whether the process sleeps in a wait with every signal sent to it
+    handled."""
+    with open("/proc/%d/status" % pid) as f:
+        fields = dict(line.split(":", 1) for line in f if ":" in line)
+    return (fields["State"].split()[0] == "S" and int(fields["SigPnd"], 16) == 0
+            and int(fields["ShdPnd"], 16) == 0)
+
+
+def wait_until_waiting(pid):
+    """Waits until the process has read every key sent and waits for more."""
+    wait_until(lambda: input_queued(pid) == 0 and waiting(pid),
+               "process %d waiting with its input read" % pid)
 
 
 class Session:
@@ -96,11 +132,8 @@ class Session:
         if stdout is None and not stack_kib:
             self.child.expect_exact(b"Enter a \r\n")
 
-    def type(self, keys, pause=0.0):
-        for key in keys if isinstance(keys, list) else [keys]:
-            self.child.send(key)
-            if pause:
-                time.sleep(pause)
+    def type(self, keys):
+        self.child.send(keys)
 
     def expect(self, text):
         self.child.expect_exact(text.encode() if isinstance(text, str) else text)
@@ -143,25 +176,29 @@ class DialogueAtTerminal(unittest.TestCase):
                 self.assertEqual((status, same, left), (0, True, "-"))
 
     def test_keys_of_the_line_editor(self):
-        # (keys typed at "Enter a", their echo, the value it reads as).
+        # (keys typed at "Enter a", each with its echo, awaited before the
+        # next key, so that no Escape joins the key after it; the value it
+        # reads as).
         cases = [
-            (["12", "\x7f"], "12\b \b", "1"),
-            (["12", "\x08"], "12\b \b", "1"),
-            (["12", "\x13"], "12\b \b", "1"),
-            (["\x7f", "3"], "3", "3"),  # nothing to remove on an empty line
-            (["99", ESC, "5"], "99\b \b\b \b5", "5"),
-            (["99", "\x01", "5"], "99\b \b\b \b5", "5"),
-            (["4", "\x1a", "\x02", "\x10", "\x16", "\x1c", "\t", "\x00"], "4", "4"),
-            (["4", ESC + "[A", ESC + "[D", ESC + "[3~", ESC + "[1;2H",
-              ESC + "OQ", ESC + "[20~", ESC + "x"], "4", "4"),
-            (["é", "\x7f", "6"], "é\b \b6", "6"),
+            ([("12", "12"), ("\x7f", "\b \b")], "1"),
+            ([("12", "12"), ("\x08", "\b \b")], "1"),
+            ([("12", "12"), ("\x13", "\b \b")], "1"),
+            ([("\x7f", ""), ("3", "3")], "3"),  # nothing to remove on an empty line
+            ([("99", "99"), (ESC, "\b \b\b \b"), ("5", "5")], "5"),
+            ([("99", "99"), ("\x01", "\b \b\b \b"), ("5", "5")], "5"),
+            ([("4", "4"), ("\x1a\x02\x10\x16\x1c\t\x00\n", "")], "4"),
+            ([("4", "4"), (ESC + "[A" + ESC + "[D" + ESC + "[3~" + ESC + "[1;2H"
+                           + ESC + "OQ" + ESC + "[20~" + ESC + "x", "")], "4"),
+            ([("é", "é"), ("\x7f", "\b \b"), ("6", "6")], "6"),
         ]
-        for keys, echo, value in cases:
-            with self.subTest(keys=keys):
+        for steps, value in cases:
+            with self.subTest(keys=[keys for keys, _ in steps]):
                 s = Session()
-                s.type(keys, pause=0.1)
+                for keys, echo in steps:
+                    s.type(keys)
+                    s.expect(echo)
                 s.type("\r")
-                s.expect(echo + "\r\nEnter b \r\n")
+                s.expect("\r\nEnter b \r\n")
                 s.type("%s\r" % value)
                 s.expect("%s\r\nEnter Epsilon \r\n" % value)
                 s.type("1E30\r")
@@ -176,11 +213,9 @@ class DialogueAtTerminal(unittest.TestCase):
         s = Session()
         s.type("-1.5\r")
         s.expect("-1.5\r\nEnter b \r\n")
-        s.type(["\x04", "\x04", "\x06"], pause=0.05)  # "-", "1", then ".5"
-        s.type("\r")
+        s.type("\x04\x04\x06\r")  # "-", "1", then ".5"
         s.expect("-1.5\r\nEnter Epsilon \r\n")
-        s.type(["2", "\x06"], pause=0.05)  # from position 1: "1.5"
-        s.type("\r")
+        s.type("2\x06\r")  # from position 1: "1.5"
         s.expect("21.5\r\n")
         s.expect("Optimum point= -1.5000000000E+00\r\n")
         s.type("q")
@@ -230,8 +265,9 @@ class DialogueAtTerminal(unittest.TestCase):
         s.type("12")
         s.expect("12")
         os.kill(s.pid, signal.SIGSTOP)  # so that the keys wait in the terminal
+        wait_for_state(s.pid, "T")
         s.type("zz")
-        time.sleep(0.2)
+        wait_until(lambda: input_queued(s.pid) == 2, "both keys at the terminal")
         os.kill(s.pid, signal.SIGINT)
         os.kill(s.pid, signal.SIGCONT)
         shown, status, same, left = s.finish()
@@ -307,10 +343,13 @@ class DialogueAtTerminal(unittest.TestCase):
                 s.type("7")
                 s.expect("7")
                 os.kill(s.pid, stop)
-                time.sleep(0.2)
+                if stop == signal.SIGSTOP:
+                    wait_for_state(s.pid, "T")
+                else:
+                    wait_until_waiting(s.pid)
                 if send_continue:
                     os.kill(s.pid, signal.SIGCONT)
-                    time.sleep(0.2)
+                    wait_until_waiting(s.pid)
                 s.type("\x01")  # raw: erases the 7; cooked would echo ^A
                 s.expect("\b \b")
                 s.type("5\x7f")  # and Backspace is the program's, not the terminal's
@@ -341,8 +380,8 @@ class DialogueAtTerminal(unittest.TestCase):
         s = Session()
         s.type("-2\r\n0\r\n0.001\r\n")
         s.expect("-2\r\nEnter b \r\n0\r\nEnter Epsilon \r\n0.001\r\n" + TYPICAL)
-        time.sleep(0.2)  # the last LF belongs to its Enter: still waiting
-        self.assertTrue(s.child.isalive())
+        wait_until_waiting(s.pid)  # the last LF belongs to its Enter
+        self.assertEqual(process_state(s.pid), "S")
         s.type("q")
         shown, status, same, left = s.finish()
         self.assertEqual((shown, status, same, left), (b"", 0, True, "-"))
@@ -373,11 +412,14 @@ class DialogueAtTerminal(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             log = os.path.join(folder, "log")
             s = Session(stdout=log)
-            s.type(["9", ESC, "\x04", "-2", "\r"], pause=0.1)
-            s.expect("9\b \b-2\r\n")  # the echo, on the terminal
-            s.type(["0\r", "0.001\r"], pause=0.1)
-            s.expect("0\r\n0.001\r\n")
-            time.sleep(0.2)
+            s.type("9")
+            s.expect("9")  # the echo, on the terminal
+            s.type(ESC)
+            s.expect("\b \b")
+            s.type("\x04-2\r0\r0.001\r")
+            s.expect("-2\r\n0\r\n0.001\r\n")
+            wait_until(lambda: open(log, "rb").read().endswith(b"Iteration steps=  1.1000000000E+01\n"),
+                       "the last result")
             s.type("q")  # one key, no Enter
             shown, status, same, left = s.finish()
             self.assertEqual((shown, status, same, left), (b"", 0, True, "-"))
@@ -548,14 +590,15 @@ class TypeAhead(unittest.TestCase):
             "sh", ["-c", PROGRAM_LINE + '; echo STATUS $?; read -r line; echo "READ[$line]"'],
             timeout=5, dimensions=(24, 200))
         child.expect_exact(b"Enter a \r\n")
+        with open("/proc/%d/task/%d/children" % (child.pid, child.pid)) as f:
+            pid = int(f.read().split()[0])
         for keys in keys_at_the_end[:-1]:  # each once the program waits for it
             child.send(keys)
             child.expect(rb"(Enter b |Enter Epsilon |Iteration steps= +\S+)\r\n")
-        time.sleep(0.1)
+        wait_until_waiting(pid)
         child.send(keys_at_the_end[-1])  # one burst
         child.expect(rb"STATUS (\d+)\r\n")
         self.assertEqual(int(child.match.group(1)), status)
-        time.sleep(0.2)
         # Keys left over came in raw, so their CR is no line end here.
         child.send("after\n")
         child.expect(rb"READ\[(.*?)\]\r\n")
@@ -597,16 +640,17 @@ class Shell:
         """Starts the program as a job once the shell is back at its own
         line editing, with commands to run in the job after it."""
         program = "exec " + PROGRAM_LINE if then is None else PROGRAM_LINE + "; " + then
-        self.child.sendline("(sleep 0.3; %s) &" % program)
-        self.child.expect(r"\[1\] (\d+)\r\n")
-        pid = int(self.child.match.group(1))
-        self.child.expect_exact("$ ")
-        for _ in range(100):  # it stops itself until brought to the foreground
-            with open("/proc/%d/stat" % pid) as f:
-                if f.read().rsplit(")", 1)[1].split()[0] == "T":
-                    return pid
-            time.sleep(0.02)
-        self.fail("the background job did not stop")
+        with tempfile.TemporaryDirectory() as folder:
+            go = os.path.join(folder, "go")
+            self.child.sendline("(while ! [ -e %s ]; do sleep 0.01; done; %s) &"
+                                % (go, program))
+            self.child.expect(r"\[1\] (\d+)\r\n")
+            pid = int(self.child.match.group(1))
+            self.child.expect_exact("$ ")
+            open(go, "w").close()
+            # It stops itself until brought to the foreground.
+            wait_for_state(pid, "T")
+        return pid
 
     def start_in_foreground(self):
         """Runs the program as the foreground job and gives its PID."""
@@ -668,7 +712,6 @@ class JobControl(unittest.TestCase):
         shell.start_in_background(then="echo STATUS $? $(stty -g)")
         shell.child.sendline("fg")
         shell.child.expect_exact("Enter a \r\n")
-        time.sleep(0.2)
         shell.child.send("9" + ESC)  # raw mode is on: Escape erases
         shell.child.expect_exact("9\b \b")
         for value in ["-2", "0", "0.001"]:
@@ -697,8 +740,7 @@ class JobControl(unittest.TestCase):
         # Stopped, the terminal is the shell's again, as it was.
         self.assertEqual(shell.settings_now(), shell.settings)
         shell.child.sendline("fg")
-        shell.child.expect_exact(PROGRAM_LINE + "\r\n")
-        time.sleep(0.2)
+        shell.child.expect_exact(PROGRAM_LINE + "\r\n\r\nEnter a \r\n7")  # drawn again
         shell.child.send(ESC)  # raw again: Escape erases the 7
         shell.child.expect_exact("\b \b")
         shell.child.send("\x03")
