@@ -18,7 +18,8 @@
 //                           which a break from the console still wins
 //
 // The control handler runs on a thread of its own. At a wait it ends the
-// run itself; otherwise it leaves word for the next write.
+// run itself; otherwise it sets a flag that the next write or wait looks
+// at.
 
 #include "console/terminal.h"
 
@@ -27,6 +28,7 @@
 #include <cerrno>
 
 #include "common/stop.h"
+#include "windows/control.h"
 #include "windows/keys.h"
 
 namespace halving::terminal {
@@ -65,27 +67,19 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-// A wait begins or ends. A break that came in between owns the process:
-// the main thread then only waits for it to end.
-void EnterWait() { InterlockedExchange(&phase, kWaiting); }
+// A wait begins or ends. A break that came while the program was busy ends
+// the run as the wait begins; one that came during the wait owns the
+// process, and the main thread then only waits for it to end.
+void EnterWait() {
+  InterlockedExchange(&phase, kWaiting);
+  if (break_signalled != 0 &&
+      InterlockedCompareExchange(&phase, kEnding, kWaiting) == kWaiting) {
+    Break();
+  }
+}
 void LeaveWait() {
   if (InterlockedCompareExchange(&phase, kBusy, kWaiting) != kWaiting) {
     for (;;) Sleep(INFINITE);
-  }
-}
-
-BOOL WINAPI OnControl(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      InterlockedExchange(&break_signalled, 1);
-      if (InterlockedCompareExchange(&phase, kEnding, kWaiting) == kWaiting) {
-        Break();
-      }
-      return TRUE;
-    default:  // the console closes, or the user logs off
-      RestoreConsole();
-      return FALSE;
   }
 }
 
@@ -178,6 +172,21 @@ void AwaitLateBreak() {
 }
 
 }  // namespace
+
+BOOL WINAPI OnControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      InterlockedExchange(&break_signalled, 1);
+      if (InterlockedCompareExchange(&phase, kEnding, kWaiting) == kWaiting) {
+        Break();
+      }
+      return TRUE;
+    default:  // the console closes, or the user logs off
+      RestoreConsole();
+      return FALSE;
+  }
+}
 
 const bool kCodePageKeys = false;
 
