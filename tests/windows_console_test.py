@@ -41,7 +41,7 @@ signal.pause()
 class Console:
     """The program in a tmux window; its status is written to a file."""
 
-    def __init__(self, wrapper=WRAPPER):
+    def __init__(self, wrapper=WRAPPER, command=PROGRAM):
         self.folder = tempfile.TemporaryDirectory()
         # A tmux server of its own for every console: a server just told to
         # end may still answer on its socket, and a new session would fail.
@@ -49,7 +49,7 @@ class Console:
         self.status_file = os.path.join(self.folder.name, "status")
         try:
             self.tmux("new-session", "-d", "-x", "100", "-y", "30",
-                      sys.executable, "-c", wrapper, self.status_file, *PROGRAM)
+                      sys.executable, "-c", wrapper, self.status_file, *command)
             self.wait_for("Enter a")
         except BaseException:
             self.close()
@@ -162,6 +162,38 @@ class WindowsConsole(unittest.TestCase):
         shown = c.shown()
         self.assertEqual(shown[-3:-1], ["Enter a", "1,5"])
         self.assertRegex(shown[-1], r"^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.$")
+
+
+class ConsoleStateOnEveryEnding(unittest.TestCase):
+    """The console's modes and output code page come back however the run
+    ends, as a program that starts this one sees them."""
+
+    def test_every_ending(self):
+        state = os.environ.get("CONSOLE_STATE")
+        if not state:
+            self.skipTest("CONSOLE_STATE names no windows_console_state.exe")
+        program = subprocess.run(["winepath", "-w", PROGRAM[-1]], check=True,
+                                 capture_output=True, text=True).stdout.strip()
+        for keys, status in [(["-2", "Enter", "0", "Enter", "0.001", "Enter",
+                               "q"], 0),
+                             (["1,5", "Enter"], 106),
+                             (["-1E13", "Enter", "1E13", "Enter", "1", "Enter"], 205),
+                             (["12", "C-c"], 255)]:
+            with self.subTest(status=status):
+                console = Console(command=PROGRAM[:-1] + [state, program])
+                try:
+                    for key in keys:
+                        if key == "q":  # the final key, once it is awaited
+                            console.wait_for(RESULTS[2])
+                        if key in ("Enter", "C-c"):
+                            console.keys(key)
+                        else:
+                            console.text(key)
+                    self.assertEqual(console.status(), status)
+                    console.wait_for("console state")
+                    self.assertIn("console state same", console.shown())
+                finally:
+                    console.close()
 
 
 class WindowsConsoleWithPipedInput(unittest.TestCase):
