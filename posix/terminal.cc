@@ -6,8 +6,11 @@
 //   kill (SIGTTIN)          started in the background, wait to be brought to
 //                           the foreground, as job-control programs do
 //   tcflush                 the break drops keys typed ahead
-//   poll                    every wait, the short wait after Escape, and
-//                           output inherited non-blocking, until it drains
+//   poll                    every wait, the short wait after Escape,
+//                           output inherited non-blocking, until it drains,
+//                           and, continued in the background, a look every
+//                           50 ms whether a shell has brought the job to
+//                           the foreground without a SIGCONT
 //   pipe, fcntl, write      a self-pipe: SIGINT and continuing wake the
 //                           wait at once; fcntl (F_DUPFD_CLOEXEC) keeps the
 //                           program's own descriptors above 2, so that a
@@ -49,6 +52,7 @@ namespace {
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 constexpr int kShortWaitMs = 40;
+constexpr int kForegroundCheckMs = 50;
 
 ReadAhead input;  // keys typed, and typed ahead
 
@@ -142,11 +146,9 @@ struct KernelAction {
 using SignalMask = unsigned long long;
 constexpr SignalMask kAllSignals = ~0ULL;
 
-// All but `open` (0: none).
-void HoldSignals(SignalMask& previous, int open) {
-  const SignalMask held =
-      open == 0 ? kAllSignals : kAllSignals & ~(1ULL << (open - 1));
-  syscall(SYS_rt_sigprocmask, SIG_BLOCK, &held, &previous, sizeof held);
+void HoldSignals(SignalMask& previous) {
+  syscall(SYS_rt_sigprocmask, SIG_BLOCK, &kAllSignals, &previous,
+          sizeof kAllSignals);
 }
 void ReleaseSignals(const SignalMask& previous) {
   syscall(SYS_rt_sigprocmask, SIG_SETMASK, &previous, nullptr, sizeof previous);
@@ -193,11 +195,10 @@ void HandleReservedSignals() {
 #else
 using SignalMask = sigset_t;
 
-void HoldSignals(SignalMask& previous, int open) {
-  sigset_t held;
-  sigfillset(&held);
-  if (open != 0) sigdelset(&held, open);
-  sigprocmask(SIG_BLOCK, &held, &previous);
+void HoldSignals(SignalMask& previous) {
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
 }
 void ReleaseSignals(const SignalMask& previous) {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
@@ -206,11 +207,11 @@ void HoldAllDuring(int) {}
 void HandleReservedSignals() {}
 #endif
 
-// The program's own changes of state run with every signal held off (but
-// `open`), so that no handler sees one half done.
+// The program's own changes of state run with every signal held off, so
+// that no handler sees one half done.
 struct SignalsBlocked {
   SignalMask previous;
-  explicit SignalsBlocked(int open = 0) { HoldSignals(previous, open); }
+  SignalsBlocked() { HoldSignals(previous); }
   ~SignalsBlocked() { ReleaseSignals(previous); }
   SignalsBlocked(const SignalsBlocked&) = delete;
   SignalsBlocked& operator=(const SignalsBlocked&) = delete;
@@ -438,25 +439,18 @@ void WriteOrStop(int fd, std::string_view text) {
   if (!WriteAll(fd, text.data(), text.size())) StopWithWriteError(errno);
 }
 
-// Running again after a stop, but without the terminal: continued in the
-// background (bash's `bg`), and perhaps brought to the foreground since by
-// a shell that sends no SIGCONT to a job that runs (bash's `fg`). Setting
-// raw mode decides it in one step: in the foreground it is made, in the
-// background the kernel stops the program with SIGTTOU, as it stops any
-// background job that changes the terminal, until a shell continues it in
-// the foreground. (With SIGTTOU ignored the kernel would make the change
-// from the background too: then only the foreground is asked first.)
-void HoldTerminalAgain() {
-  if (state != kGivenBack) return;
-  const bool stops_in_background = !Ignored(SIGTTOU);
-  const SignalsBlocked blocked(SIGTTOU);
-  if (state != kGivenBack || (!stops_in_background && !InForeground())) {
-    return;
+// Whether the program holds the terminal, taking it again when it runs in
+// the foreground after a stop. A shell that brings a job that runs in the
+// background (after `bg`) to the foreground sends it no SIGCONT (bash's
+// `fg`): nothing but this look tells the program.
+bool HoldTerminal() {
+  if (state != kGivenBack) return true;
+  const SignalsBlocked blocked;
+  if (state == kGivenBack) {
+    TakeRawMode();
+    if (state == kRaw) draw_again = 1;
   }
-  if (tcsetattr(kInput, TCSANOW, &raw_settings) == 0) {
-    state = kRaw;
-    draw_again = 1;
-  }
+  return state != kGivenBack;
 }
 
 // Continued in the foreground after a stop: the line is drawn again below
@@ -478,9 +472,16 @@ bool AwaitInput(int timeout_ms) {
   for (;;) {
     if (break_signalled != 0) Break();
     if (at_terminal) {
-      HoldTerminalAgain();
+      const bool held = HoldTerminal();
       if (draw_again != 0) {  // a break may have come meanwhile: look again
         DrawAgainIfContinued();
+        continue;
+      }
+      // Running in the background: the keys are the shell's, and reading
+      // one would stop the program. The wait looks at the foreground again
+      // every 50 ms, woken at once by a SIGCONT or a break.
+      if (!held) {
+        poll(fds + 1, count - 1, kForegroundCheckMs);
         continue;
       }
     }

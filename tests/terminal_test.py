@@ -642,12 +642,13 @@ class Shell:
         program = "exec " + PROGRAM_LINE if then is None else PROGRAM_LINE + "; " + then
         with tempfile.TemporaryDirectory() as folder:
             go = os.path.join(folder, "go")
-            self.child.sendline("(while ! [ -e %s ]; do sleep 0.01; done; %s) &"
-                                % (go, program))
+            os.mkfifo(go)
+            self.child.sendline("(read -r _ < %s; %s) &" % (go, program))
             self.child.expect(r"\[1\] (\d+)\r\n")
             pid = int(self.child.match.group(1))
             self.child.expect_exact("$ ")
-            open(go, "w").close()
+            with open(go, "w") as f:  # once the job reads it
+                f.write("\n")
             # It stops itself until brought to the foreground.
             wait_for_state(pid, "T")
         return pid
@@ -774,9 +775,8 @@ class JobControl(unittest.TestCase):
                 shell.close()
 
     def test_continued_in_the_background_then_brought_to_the_foreground(self):
-        # bash's `fg` sends no SIGCONT to a job that runs in the background:
-        # with `bg; fg` the job still runs when it is brought back, with
-        # `bg` and then `fg` it has stopped itself meanwhile.
+        # bash's `fg` sends no SIGCONT to a job that runs in the background
+        # (after `bg`); dash's does.
         for name in ["bash", "dash"]:
             for sig in [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]:
                 for commands in [["bg; fg"], ["bg", "fg"]]:
@@ -790,7 +790,7 @@ class JobControl(unittest.TestCase):
                         for command in commands[:-1]:
                             shell.child.sendline(command)
                             shell.child.expect_exact("$ ")
-                            wait_for_state(pid, "T")
+                            wait_until(lambda: waiting(pid), "waiting in the background")
                         shell.child.sendline(commands[-1])
                         shell.child.expect_exact("\r\nEnter a \r\n12")
                         shell.child.send("\x7f5\r")  # raw: the program's Backspace
