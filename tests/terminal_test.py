@@ -42,7 +42,8 @@ before = termios.tcgetattr(0)
 go_read, go_write = os.pipe()
 pid = os.fork()
 if pid == 0:
-    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # as a shell starts programs
+    for sig in (signal.SIGPIPE, signal.SIGINT):  # as a shell starts programs
+        signal.signal(sig, signal.SIG_DFL)
     for sig in options["ignore"]:
         signal.signal(sig, signal.SIG_IGN)
     if options["stdout"]:
@@ -555,17 +556,21 @@ class BreakAtTheEndOfPipedInput(unittest.TestCase):
         # can run, `cat` has ended before the program wakes to the break.
         cpu = {min(os.sched_getaffinity(0))}
 
+        def on_one_processor():  # and with the break, as from a shell
+            os.sched_setaffinity(0, cpu)
+            signal.signal(signal.SIGINT, signal.SIG_DFL)
+
         for given, waits_at in [("-2\n", b"Enter b \n"),
                                 ("-2\n0\n0.001\n", b"Iteration steps=  1.1000000000E+01\n")]:
             for trial in range(5):
                 with self.subTest(waits_at=waits_at, trial=trial):
                     cat = subprocess.Popen(["cat"], stdin=subprocess.PIPE,
                                            stdout=subprocess.PIPE, process_group=0,
-                                           preexec_fn=lambda: os.sched_setaffinity(0, cpu))
+                                           preexec_fn=on_one_processor)
                     child = subprocess.Popen(PROGRAM, stdin=cat.stdout,
                                              stdout=subprocess.PIPE,
                                              process_group=cat.pid,
-                                             preexec_fn=lambda: os.sched_setaffinity(0, cpu))
+                                             preexec_fn=on_one_processor)
                     cat.stdout.close()
                     cat.stdin.write(given.encode())
                     cat.stdin.flush()
