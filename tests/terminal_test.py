@@ -73,6 +73,21 @@ END_LINE = re.compile(rb"STATUS (-?\d+) (\w+) LEFT (\S+)\r?\n")  # the wrapper's
 ERROR_LINE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\r+\n")
 
 
+def has_interpreter(path):
+    """Whether an ELF program names a loader (PT_INTERP): it is linked to
+    shared libraries."""
+    with open(path, "rb") as f:
+        image = f.read()
+    wide = image[4] == 2
+    order = "<" if image[5] == 1 else ">"
+    if wide:
+        table, size, count = struct.unpack_from(order + "Q14xHH", image, 32)
+    else:
+        table, size, count = struct.unpack_from(order + "I10xHH", image, 28)
+    return any(struct.unpack_from(order + "I", image, table + i * size)[0] == 3
+               for i in range(count))
+
+
 def wait_until(condition, what):
     for _ in range(1000):
         if condition():
@@ -429,6 +444,11 @@ class DialogueAtTerminal(unittest.TestCase):
                                  + TYPICAL.replace("\r\n", "\n").encode())
 
     def test_no_echo_when_the_terminal_cannot_be_written(self):
+        # With three descriptors, nothing that must open a file before the
+        # program runs can start: not qemu, nor the loader of a program
+        # linked to shared libraries (the sanitizers' builds).
+        if UNDER_EMULATOR or has_interpreter(PROGRAM[0]):
+            self.skipTest("the program cannot start with three descriptors")
         with tempfile.TemporaryDirectory() as folder:
             log = os.path.join(folder, "log")
             s = Session(stdout=log, read_only_input=True)
