@@ -2,9 +2,11 @@
 its exact model, each with its input and output redirected to files, all in
 one DOSBox session from a batch file; then a few inputs that must end in a
 run-time error or be read whole, and one with standard output closed (by
-the tool NOOUT.COM), whose write fails, and runs under DOS 3.20 and 3.30
-(DOSBox's VER SET), the first of which must refuse to start. Outputs are compared with CR LF
-line ends, and the batch file records every exit status."""
+the tool NOOUT.COM), whose write fails, one with a critical error raised
+in it (by the tool CRITERR.COM), which must fail the call and go on, and
+runs under DOS 3.20 and 3.30 (DOSBox's VER SET), the first of which must
+refuse to start. Outputs are compared with CR LF line ends, and the batch
+file records every exit status."""
 
 import os
 import re
@@ -24,7 +26,7 @@ del sys.argv[1:]
 import dosbox  # noqa: E402
 import exact_model_test as model  # noqa: E402
 
-STATUSES = (0, 1, 74, 106, 205, 255)
+STATUSES = (0, 1, 2, 3, 4, 74, 106, 205, 255)
 ERROR_LINE = re.compile(r"Runtime error (\d{3}) at 0000:[0-9A-F]{4}\.\r\n\Z")
 PROMPTS = "Enter a \r\nEnter b \r\nEnter Epsilon \r\n"
 
@@ -61,7 +63,8 @@ class DosRuns(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="dos-runs-")
         shutil.copy(COM, os.path.join(cls.folder, "HALVING.COM"))
-        shutil.copy(os.path.join(TOOLS, "NOOUT.COM"), cls.folder)
+        for tool in ("NOOUT.COM", "CRITERR.COM"):
+            shutil.copy(os.path.join(TOOLS, tool), cls.folder)
         os.mkdir(os.path.join(cls.folder, "I"))
         os.mkdir(os.path.join(cls.folder, "O"))
         cls.model = model_runs()
@@ -77,6 +80,8 @@ class DosRuns(unittest.TestCase):
             batch.append(dosbox.status_lines("ST.TXT", STATUSES).rstrip("\r\n"))
         batch.append("NOOUT.COM < I\\0.TXT")
         batch.append(dosbox.status_lines("NOOUT.TXT", STATUSES).rstrip("\r\n"))
+        batch.append("CRITERR.COM < I\\0.TXT > CRITERR.OUT")
+        batch.append(dosbox.status_lines("CRITERR.TXT", STATUSES).rstrip("\r\n"))
         for version in ("3 20", "3 30"):
             batch.append("ver set %s" % version)
             batch.append("HALVING.COM < I\\0.TXT > V%s.TXT" % version.replace(" ", ""))
@@ -132,6 +137,16 @@ class DosRuns(unittest.TestCase):
         with open(os.path.join(self.folder, "ERR.TXT"), "rb") as errors:
             self.assertEqual(errors.read(),
                              b"interval-halving: write error: invalid handle\r\n")
+
+    def test_critical_error_fails_the_call(self):
+        faults = {"2": "the handler answered other than Fail (AL = 3), or nothing",
+                  "3": "the program had not taken the vector",
+                  "4": "the program did not put the vector back before its end"}
+        with open(os.path.join(self.folder, "CRITERR.TXT"), encoding="ascii") as status:
+            statuses = status.read().split()
+        self.assertEqual(statuses, ["0"], faults.get(statuses[0] if statuses else ""))
+        with open(os.path.join(self.folder, "CRITERR.OUT"), "rb") as out:
+            self.assertEqual(out.read().decode("ascii"), self.model[0][1])
 
     def test_dos_version(self):
         with open(os.path.join(self.folder, "VER.TXT"), encoding="ascii") as status:

@@ -6,15 +6,13 @@
 // status of the program that ran (4Dh).
 // Exit status: the program's, or 1 when it could not be run.
 
+#include "run_halving.inc"
+
         .code16
         .text
         .globl _start
 _start:
-        movw $stack_top, %sp
-        // Give back all memory beyond this program, for the one it runs.
-        movb $0x4a, %ah
-        movw $0x100, %bx        // 4 KB, the PSP and this image with its stack
-        int $0x21
+        give_back_memory
         jc fail
         movb $0x3c, %ah
         xorw %cx, %cx
@@ -31,21 +29,8 @@ _start:
         movb $0x3e, %ah
         movw $1, %bx
         int $0x21
-        movw %cs, %ax
-        movw %ax, parameters + 4
-        movw %ax, parameters + 8
-        movw %ax, parameters + 12
-        movw $0x4b00, %ax
-        movw $program_name, %dx
-        movw $parameters, %bx
-        int $0x21
+        run_halving
         jc fail
-        // Early DOS versions keep no register but CS:IP across a run.
-        movw %cs, %ax
-        movw %ax, %ds
-        movw %ax, %es
-        movw %ax, %ss
-        movw $stack_top, %sp
         movb $0x4d, %ah
         int $0x21
         movb $0x4c, %ah
@@ -56,20 +41,4 @@ fail:
 
 error_name:
         .asciz "ERR.TXT"
-program_name:
-        .asciz "HALVING.COM"
-command_tail:
-        .byte 0, 0x0d
-        .balign 2
-// Environment (0: this one's), command tail, two file control blocks; the
-// segments are filled in at run time.
-parameters:
-        .word 0
-        .word command_tail, 0
-        .word empty_fcb, 0
-        .word empty_fcb, 0
-empty_fcb:
-        .fill 16, 1, 0
-        .balign 2
-        .fill 256, 1, 0
-stack_top:
+        run_halving_data
