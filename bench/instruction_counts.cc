@@ -8,6 +8,7 @@
 // Usage: instruction_counts WORK PASSES, WORK one of those in kWorks.
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,9 +35,11 @@ void Keep(const Value& value) {
   asm volatile("" : : "g"(value) : "memory");
 }
 
+// The Real's own bits, whichever way it is carried: a move, where its
+// 48-bit image would cost a dozen instructions of no interest here.
 void Keep(const std::optional<Real>& read) {
   Keep(read.has_value());
-  Keep(PackedBits(read.value_or(Real{})));
+  if (read) Keep(std::bit_cast<std::uint64_t>(*read));
 }
 
 void Keep(const std::array<char, kScientificLength>& text) {
