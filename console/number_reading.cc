@@ -66,30 +66,6 @@ int LeadingDigitCount(std::uint64_t bytes) {
   return other == 0 ? 8 : std::countr_zero(other) / 8;
 }
 
-// The run of digits at `p` taken as significant digits of `number`, in
-// the same pass that finds its end: leading zeros dropped, at most 64 kept
-// (a token holds no more). Returns the end of the run.
-const char* TakeDigits(DecimalNumber& number, const char* p, const char* end) {
-  if (number.digit_count == 0) {
-    while (p != end && *p == '0') ++p;
-  }
-  int count = number.digit_count;
-  // Eight characters at a time while eight are left in the token and in
-  // `digits`: all eight are copied, and as many counted as lead with digits.
-  while (end - p >= 8 && count <= kMaxTokenLength - 8) {
-    const int leading = LeadingDigitCount(EightBytes(p));
-    std::memcpy(number.digits + count, p, 8);
-    count += leading;
-    p += leading;
-    if (leading < 8) break;
-  }
-  for (; p != end && IsDigit(*p); ++p) {
-    if (count < kMaxTokenLength) number.digits[count++] = *p;
-  }
-  number.digit_count = count;
-  return p;
-}
-
 // The exponent part after its E at `p`, added to `exponent`: sign, then
 // decimal digits or $ and hex digits. Null when it has no digits. Its value
 // saturates at kExponentLimit, and grows no further once there.
@@ -118,47 +94,13 @@ const char* TakeDigits(DecimalNumber& number, const char* p, const char* end) {
 
 }  // namespace
 
-std::optional<DecimalNumber> LexNumber(std::string_view token) {
-  DecimalNumber number;
-  const char* p = token.data();
-  const char* const end = p + token.size();
-  if (p != end && (*p == '+' || *p == '-')) number.negative = *p++ == '-';
-  const char* const whole = p;
-  p = TakeDigits(number, p, end);
-  const bool has_whole = p != whole;
-  bool point = false;
-  if (p != end && *p == '.') {
-    point = true;
-    const char* const fraction = ++p;
-    p = TakeDigits(number, p, end);
-    // Each fraction digit is a tenth of the one before.
-    number.exponent -= static_cast<int>(p - fraction);
-  }
-  if (!has_whole && !point) return std::nullopt;
-
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    p = TakeExponent(p + 1, end, number.exponent);
-    if (p == nullptr) return std::nullopt;
-  }
-  if (p != end) return std::nullopt;
-  return number;
-}
-
 namespace {
-
-// The value lies in [10^top, 10^(top + 1)): beyond the range of Reals at
-// least 1E39 is too large and anything below 1E-39 (so below 2^-128) is 0.
-std::optional<Rounded> OutsideTheRange(const DecimalNumber& number) {
-  if (number.digit_count == 0) return Rounded{Real{}, false};
-  const int top = number.digit_count - 1 + number.exponent;
-  if (top > 38) return Rounded{Real{}, true};
-  if (top < -39) return Rounded{Real{}, false};
-  return std::nullopt;
-}
 
 constexpr int kWordDigits = 19;  // 10^19 < 2^64
 
-constexpr std::uint64_t kZeros = 0x3030303030303030;
+// The character '0' in each byte: taken from eight digit characters, it
+// leaves their values.
+constexpr std::uint64_t kZeroCharacters = 0x3030303030303030;
 
 // The value of eight decimal digits less '0' each, the first (the most
 // significant) in the lowest byte, in three steps that each join neighbours
@@ -169,14 +111,14 @@ std::uint64_t EightDigitValue(std::uint64_t bytes) {
   return (bytes * 10000 + (bytes >> 32)) & 0xFFFFFFFF;
 }
 
-std::uint64_t EightDigits(const char* digits) {
-  return EightDigitValue(EightBytes(digits) - kZeros);
+std::uint64_t ValueOfEightDigits(const char* digits) {
+  return EightDigitValue(EightBytes(digits) - kZeroCharacters);
 }
 
 // `word` followed by the digits in [p, stop), all of them digits.
 std::uint64_t AppendDigits(std::uint64_t word, const char* p,
                            const char* stop) {
-  for (; stop - p >= 8; p += 8) word = word * 100000000 + EightDigits(p);
+  for (; stop - p >= 8; p += 8) word = word * 100000000 + ValueOfEightDigits(p);
   for (; p != stop; ++p) {
     word = word * 10 + static_cast<std::uint64_t>(*p - '0');
   }
@@ -227,7 +169,7 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
     if (p >= value_end) {
       if (leading < 8) return p + leading;
     } else if (leading == 8) {
-      word = word * 100000000 + EightDigitValue(bytes - kZeros);
+      word = word * 100000000 + EightDigitValue(bytes - kZeroCharacters);
     } else {
       if (leading == 1) {
         // As the one digit before the point in E notation.
@@ -235,7 +177,7 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
       } else if (leading != 0) {
         // A borrow from a byte that is no digit only reaches those after.
         word = word * kSmallPowersOfTen[leading] +
-               EightDigitValue((bytes - kZeros) << (64 - 8 * leading));
+               EightDigitValue((bytes - kZeroCharacters) << (64 - 8 * leading));
       }
       return p + leading;
     }
@@ -249,71 +191,72 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
   return p;
 }
 
-// A mantissa [first, last) of more than 19 digits with its point (or
-// `last`) at `point`, times 10^exponent: its first 19 significant digits
-// read again.
-[[gnu::noinline]] LeadingDigits TakeLeadingDigits(const char* first,
-                                                  const char* point,
-                                                  const char* last,
-                                                  int exponent) {
-  while (first != last && (*first == '0' || *first == '.')) ++first;
-  const bool point_after = point >= first && point != last;
-  const int significant =
-      static_cast<int>(last - first) - (point_after ? 1 : 0);
-  const int taken = significant < kWordDigits ? significant : kWordDigits;
-  const char* const whole_end = point_after ? point : last;
-  LeadingDigits read;
-  const char* rest = first + taken;
-  if (whole_end - first >= taken) {
-    read.word = AppendDigits(0, first, rest);
-  } else {
-    rest = point + 1 + (taken - (whole_end - first));
-    read.word =
-        AppendDigits(AppendDigits(0, first, whole_end), point + 1, rest);
+// A mantissa of more than 19 digits: its first 19 significant ones, those
+// of the whole part and then of the fraction, read again. Out of line, and
+// the spans taken by value, so that the common way need not write them out.
+[[gnu::noinline]] LeadingDigits TakeLeadingDigits(NumberSpans spans) {
+  const char* whole = spans.whole;
+  const char* fraction = spans.fraction;
+  while (whole != spans.whole_end && *whole == '0') ++whole;
+  if (whole == spans.whole_end) {
+    while (fraction != spans.fraction_end && *fraction == '0') ++fraction;
   }
-  read.cut = AnyAboveZero(rest, last);
-  read.power = exponent + significant - taken;
+  const auto whole_count = spans.whole_end - whole;
+  const auto fraction_count = spans.fraction_end - fraction;
+  const auto from_whole = whole_count < kWordDigits ? whole_count : kWordDigits;
+  const auto from_fraction = fraction_count < kWordDigits - from_whole
+                                 ? fraction_count
+                                 : kWordDigits - from_whole;
+  LeadingDigits read;
+  read.word = AppendDigits(AppendDigits(0, whole, whole + from_whole), fraction,
+                           fraction + from_fraction);
+  read.cut = AnyAboveZero(whole + from_whole, spans.whole_end) ||
+             AnyAboveZero(fraction + from_fraction, spans.fraction_end);
+  // The last digit taken stands that many places after the point.
+  const auto places = fraction - spans.fraction + from_fraction;
+  read.power =
+      spans.exponent + static_cast<int>(whole_count - from_whole - places);
   return read;
 }
 
-// Lexes a token as LexNumber does, reading its leading digits in the same
-// pass. False when malformed.
+// The one lexer: takes the token apart into its spans and reads its
+// leading digits in the same pass. False when malformed.
 [[gnu::always_inline]] inline bool ScanToken(std::string_view token,
+                                             NumberSpans& spans,
                                              LeadingDigits& read) {
   const char* p = token.data();
   const char* const end = p + token.size();
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  const char* const whole = p;
+  spans.negative = false;
+  if (p != end && (*p == '+' || *p == '-')) spans.negative = *p++ == '-';
+  spans.whole = p;
   // Digits beyond these, a point among them, make a mantissa read again.
-  const char* const value_end = whole + kWordDigits + 1;
+  const char* const value_end = p + kWordDigits + 1;
   std::uint64_t word = 0;
   p = ScanDigits(p, end, value_end, word);
-  const char* point = nullptr;
-  int exponent = 0;
+  spans.whole_end = p;
+  spans.fraction = p;
   if (p != end && *p == '.') {
-    point = p;
-    p = ScanDigits(p + 1, end, value_end, word);
-    exponent = -static_cast<int>(p - point - 1);
-  } else if (p == whole) {
+    spans.fraction = ++p;
+    p = ScanDigits(p, end, value_end, word);
+  } else if (p == spans.whole) {
     return false;
   }
-  const char* const mantissa_end = p;
+  spans.fraction_end = p;
+  spans.exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
-    p = TakeExponent(p + 1, end, exponent);
+    p = TakeExponent(p + 1, end, spans.exponent);
     if (p == nullptr) return false;
   }
   if (p != end) return false;
-  const int digits =
-      static_cast<int>(mantissa_end - whole) - (point != nullptr ? 1 : 0);
-  if (digits <= kWordDigits) {
+  const int fraction_count =
+      static_cast<int>(spans.fraction_end - spans.fraction);
+  if (spans.whole_end - spans.whole + fraction_count <= kWordDigits) {
     read.word = word;
-    read.power = exponent;
+    read.power = spans.exponent - fraction_count;
   } else {
-    read = TakeLeadingDigits(whole, point != nullptr ? point : mantissa_end,
-                             mantissa_end, exponent);
+    read = TakeLeadingDigits(spans);
   }
-  read.negative = negative;
+  read.negative = spans.negative;
   return true;
 }
 
@@ -437,19 +380,32 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 
 }  // namespace
 
-Rounded ConvertDecimalExact(const DecimalNumber& number) {
-  if (const auto outside = OutsideTheRange(number)) return *outside;
-
+Rounded ConvertDecimalExact(const NumberSpans& number) {
   BigInteger numerator;
-  for (int i = 0; i < number.digit_count; ++i) {
-    MultiplyAdd(numerator, 10,
-                static_cast<std::uint64_t>(number.digits[i] - '0'));
-  }
+  int significant = 0;
+  const auto take = [&](const char* p, const char* stop) {
+    for (; p != stop; ++p) {
+      if (significant == 0 && *p == '0') continue;  // leading zeros
+      ++significant;
+      MultiplyAdd(numerator, 10, DigitValue(*p));
+    }
+  };
+  take(number.whole, number.whole_end);
+  take(number.fraction, number.fraction_end);
+  const int exponent =
+      number.exponent - static_cast<int>(number.fraction_end - number.fraction);
+  if (significant == 0) return {Real{}, false};
+  // The value lies in [10^top, 10^(top + 1)): beyond the range of Reals at
+  // least 1E39 is too large and anything below 1E-39 (so below 2^-128) is 0.
+  const int top = significant - 1 + exponent;
+  if (top > 38) return {Real{}, true};
+  if (top < -39) return {Real{}, false};
+
   BigInteger denominator = BigFromSmall(1);
-  if (number.exponent >= 0) {
-    MultiplyByPowerOfTen(numerator, number.exponent);
+  if (exponent >= 0) {
+    MultiplyByPowerOfTen(numerator, exponent);
   } else {
-    MultiplyByPowerOfTen(denominator, -number.exponent);
+    MultiplyByPowerOfTen(denominator, -exponent);
   }
 
   // Scale by 2^shift so that the quotient fills exactly 64 bits.
@@ -474,30 +430,36 @@ Rounded ConvertDecimalExact(const DecimalNumber& number) {
 
 namespace {
 
-// The exact reading, out of line so that the common way carries none of
-// it. ScanToken accepted the token, so LexNumber does too (the fuzz target
-// checks that they agree); were it not, the token would read as malformed.
-[[gnu::noinline]] Rounded ConvertTokenExact(std::string_view token) {
-  const std::optional<DecimalNumber> number = LexNumber(token);
-  return number ? ConvertDecimalExact(*number) : Rounded{Real{}, true};
+// The reading where the 64-bit powers of ten cannot settle the value,
+// out of line so that the common way carries none of it: ConvertWord, and
+// the exact reading of the spans. Those are taken by value, and so only
+// written out on the way here.
+[[gnu::noinline]] Rounded ConvertSlowly(LeadingDigits read, NumberSpans spans) {
+  const Conversion quick = ConvertWord(read);
+  if (quick.settled) [[likely]] {
+    return quick.rounded;
+  }
+  return ConvertDecimalExact(spans);
 }
 
 }  // namespace
 
-Rounded ConvertToken(std::string_view token) {
+bool SplitNumber(std::string_view token, NumberSpans& spans) {
   LeadingDigits read;
-  if (!ScanToken(token, read)) return {Real{}, true};
+  return ScanToken(token, spans, read);
+}
+
+Rounded ConvertToken(std::string_view token) {
+  NumberSpans spans;
+  LeadingDigits read;
+  if (!ScanToken(token, spans, read)) return {Real{}, true};
 #if !defined(HALVING_INTEGER_REAL)
   // Returned from here, where the Real goes straight to its register.
   if (Real near; ConvertInDoubles(read, near)) [[likely]] {
     return {near, false};
   }
 #endif
-  const Conversion quick = ConvertWord(read);
-  if (quick.settled) [[likely]] {
-    return quick.rounded;
-  }
-  return ConvertTokenExact(token);
+  return ConvertSlowly(read, spans);
 }
 
 }  // namespace halving
