@@ -1,5 +1,6 @@
 #include "console/number_writing.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -33,10 +34,45 @@ constexpr std::uint64_t kTenToTwelve = 1000000000000;
   return DivideToWord(numerator, denominator, inexact);
 }
 
-// The same from a 64-bit power of ten: the exact value lies between the
-// products with the power as it is and with its slack added; where both
-// have the same whole part, that is the answer. One product serves for
-// both, the slack's share being a small one added to it.
+// 5^k for k up to 27, the largest below 2^64.
+constexpr int kMaxPowerOfFive = 27;
+consteval std::array<std::uint64_t, kMaxPowerOfFive + 1> MakePowersOfFive() {
+  std::array<std::uint64_t, kMaxPowerOfFive + 1> fives{};
+  fives[0] = 1;
+  for (int k = 1; k <= kMaxPowerOfFive; ++k) fives[k] = fives[k - 1] * 5;
+  return fives;
+}
+constexpr auto kPowersOfFive = MakePowersOfFive();
+
+// Whether significand * 2^binary_exponent / 10^k is at least `whole`, in
+// 128-bit integers: both sides divided by 2^k, 5^k then fits a word. Nothing
+// where a side would not fit.
+std::optional<bool> AtLeastWhole(std::uint64_t significand, int binary_exponent,
+                                 int k, std::uint64_t whole) {
+  using real_internal::UnsignedWide;
+  if (k > kMaxPowerOfFive) return std::nullopt;
+  const int shift = binary_exponent - k;
+  UnsignedWide left = significand;
+  UnsignedWide right = static_cast<UnsignedWide>(whole) * kPowersOfFive[k];
+  if (shift >= 0) {
+    if (shift > 127 - 40) return std::nullopt;  // the significand has 40 bits
+    left <<= shift;
+  } else {
+    if (-shift > 127 || right >> (127 + shift) != 0) return std::nullopt;
+    right <<= -shift;
+  }
+  return left >= right;
+}
+
+// The same from a 64-bit power of ten. The significand moved up to fill a
+// word, so that the product's high word holds the whole part and the top
+// of the fraction, and one 64-bit shift takes the whole part out. The
+// exact value lies between the product with the power as it is and with
+// its slack added, which adds less than `slack` to the high word; where
+// both have the same whole part, that is the answer. Where they do not, and
+// the power is negative (a tenth truncated, and so low), the larger whole
+// part is tried exactly: a value that scales to an exact whole number
+// always lands there.
 std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
                                          int binary_exponent,
                                          int decimal_power) {
@@ -44,21 +80,29 @@ std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
     return std::nullopt;
   }
   const PowerOfTen& ten = PowerOfTenFor(decimal_power);
-  const int shift = 63 - binary_exponent - ten.exponent;
-  if (shift <= 0 || shift >= 128) return std::nullopt;
+  // The value is the product over 2^(64 + fraction_bits).
+  const int fraction_bits = 63 - binary_exponent - ten.exponent - 40;
+  if (fraction_bits < 0 || fraction_bits > 63) return std::nullopt;
   const UnsignedWide product =
-      static_cast<UnsignedWide>(significand) * ten.significand;
-  const UnsignedWide low = product >> shift;
-  const UnsignedWide high = (product + significand * ten.slack) >> shift;
-  if (low != high || low >> 64 != 0) return std::nullopt;
-  return static_cast<std::uint64_t>(low);
+      static_cast<UnsignedWide>(significand << 24) * ten.significand;
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  const std::uint64_t whole = high >> fraction_bits;
+  if (ten.slack == 0) return whole;
+  const std::uint64_t mask = (std::uint64_t{1} << fraction_bits) - 1;
+  // One more for the low word.
+  if ((high & mask) + ten.slack + 1 <= mask) return whole;
+  if (decimal_power >= 0) return std::nullopt;
+  const std::optional<bool> at_least =
+      AtLeastWhole(significand, binary_exponent, -decimal_power, whole + 1);
+  if (!at_least) return std::nullopt;
+  return *at_least ? whole + 1 : whole;
 }
 
 // Eight digits at once, the first in the lowest byte of the word: the two
 // halves of each four-digit group, then the two digits of each pair, are
 // split in parallel lanes of one 64-bit word (quotients by multiplying
 // with 2^20/100 and 2^10/10 rounded up, exact in these ranges).
-std::uint64_t EightDigits(std::uint32_t value) {
+std::uint64_t EightDigitCharacters(std::uint32_t value) {
   std::uint64_t lanes = value / 10000 | std::uint64_t{value % 10000} << 32;
   std::uint64_t high = (lanes * 10486 >> 20) & 0x0000007F0000007F;
   lanes = high | (lanes - high * 100) << 16;
@@ -68,7 +112,7 @@ std::uint64_t EightDigits(std::uint32_t value) {
 }
 
 void StoreEightDigits(char* text, std::uint32_t value) {
-  std::uint64_t digits = EightDigits(value);
+  std::uint64_t digits = EightDigitCharacters(value);
   for (int k = 0; k < 8; ++k) {
     text[k] = static_cast<char>(digits & 0xFF);
     digits >>= 8;
