@@ -64,15 +64,27 @@ std::optional<bool> AtLeastWhole(std::uint64_t significand, int binary_exponent,
   return left >= right;
 }
 
+// The whole part of the scaled value where the bounds of its power of ten
+// straddle a whole number, `whole` + 1: that or `whole`. Settled exactly
+// for a negative power (a tenth truncated, and so low), where a value that
+// scales to an exact whole number always lands; out of line, as rare.
+[[gnu::noinline]] std::optional<std::uint64_t> NearWhole(
+    std::uint64_t significand, int binary_exponent, int decimal_power,
+    std::uint64_t whole) {
+  if (decimal_power >= 0) return std::nullopt;
+  const std::optional<bool> at_least =
+      AtLeastWhole(significand, binary_exponent, -decimal_power, whole + 1);
+  if (!at_least) return std::nullopt;
+  return *at_least ? whole + 1 : whole;
+}
+
 // The same from a 64-bit power of ten. The significand moved up to fill a
 // word, so that the product's high word holds the whole part and the top
 // of the fraction, and one 64-bit shift takes the whole part out. The
 // exact value lies between the product with the power as it is and with
 // its slack added, which adds less than `slack` to the high word; where
-// both have the same whole part, that is the answer. Where they do not, and
-// the power is negative (a tenth truncated, and so low), the larger whole
-// part is tried exactly: a value that scales to an exact whole number
-// always lands there.
+// both have the same whole part, that is the answer, and NearWhole decides
+// where they do not.
 std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
                                          int binary_exponent,
                                          int decimal_power) {
@@ -90,12 +102,10 @@ std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
   if (ten.slack == 0) return whole;
   const std::uint64_t mask = (std::uint64_t{1} << fraction_bits) - 1;
   // One more for the low word.
-  if ((high & mask) + ten.slack + 1 <= mask) return whole;
-  if (decimal_power >= 0) return std::nullopt;
-  const std::optional<bool> at_least =
-      AtLeastWhole(significand, binary_exponent, -decimal_power, whole + 1);
-  if (!at_least) return std::nullopt;
-  return *at_least ? whole + 1 : whole;
+  if ((high & mask) + ten.slack + 1 <= mask) [[likely]] {
+    return whole;
+  }
+  return NearWhole(significand, binary_exponent, decimal_power, whole);
 }
 
 // Eight digits at once, the first in the lowest byte of the word: the two
