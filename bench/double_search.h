@@ -11,9 +11,7 @@ typedef struct {
   double point, value, steps;
 } DoubleSearchResult;
 
-static inline double DoubleObjective(double x) {
-  return ((4 - x * x) * 2) * x;
-}
+static inline double DoubleObjective(double x) { return ((4 - x * x) * 2) * x; }
 
 static inline DoubleSearchResult DoubleSearch(double a, double b,
                                               double epsilon) {
