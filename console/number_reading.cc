@@ -66,30 +66,47 @@ int LeadingDigitCount(std::uint64_t bytes) {
   return other == 0 ? 8 : std::countr_zero(other) / 8;
 }
 
-// The exponent part after its E at `p`, added to `exponent`: sign, then
-// decimal digits or $ and hex digits. Null when it has no digits. Its value
-// saturates at kExponentLimit, and grows no further once there.
+// The digits of an exponent part in [p, end), in any form: decimal digits
+// or $ and hex digits. Its value saturates at kExponentLimit, and grows no
+// further once there. Null when it has no digits or is followed by more.
+// Inline, as a call would make the common way save registers around it.
+[[gnu::always_inline]] inline const char* TakeExponentDigits(const char* p,
+                                                             const char* end,
+                                                             int& value) {
+  const bool hex = p != end && *p == '$';
+  if (hex) ++p;
+  const char* const first = p;
+  value = 0;
+  for (int d; p != end && (d = HexValue(*p)) >= 0 && (hex || d <= 9); ++p) {
+    if (value < kExponentLimit) value = value * (hex ? 16 : 10) + d;
+  }
+  if (p == first || p != end) return nullptr;
+  if (value > kExponentLimit) value = kExponentLimit;
+  return p;
+}
+
+// The exponent part after its E at `p`, which ends the token: sign, then
+// decimal digits or $ and hex digits. Null when it has no digits or
+// anything follows them. One or two decimal digits, nearly every exponent
+// a Real can have, are taken at once.
 [[gnu::always_inline]] inline const char* TakeExponent(const char* p,
                                                        const char* end,
                                                        int& exponent) {
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  const char* first = p;
-  int value = 0;
-  if (p != end && *p == '$') [[unlikely]] {
-    first = ++p;
-    for (int d; p != end && (d = HexValue(*p)) >= 0; ++p) {
-      if (value < kExponentLimit) value = value * 16 + d;
-    }
+  int value;
+  const unsigned first = p != end ? DigitValue(*p) : 10;
+  const unsigned second = end - p == 2 ? DigitValue(p[1]) : 10;
+  if (end - p == 1 && first <= 9) {
+    value = static_cast<int>(first);
+  } else if (end - p == 2 && first <= 9 && second <= 9) {
+    value = static_cast<int>(first * 10 + second);
   } else {
-    for (unsigned digit; p != end && (digit = DigitValue(*p)) <= 9; ++p) {
-      if (value < kExponentLimit) value = value * 10 + static_cast<int>(digit);
-    }
+    p = TakeExponentDigits(p, end, value);
+    if (p == nullptr) return nullptr;
   }
-  if (p == first) return nullptr;
-  if (value > kExponentLimit) value = kExponentLimit;
-  exponent += negative ? -value : value;
-  return p;
+  exponent = negative ? -value : value;
+  return end;
 }
 
 }  // namespace
@@ -154,23 +171,24 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // The run of digits at `p` appended to `word`, which is exact while it
-// holds at most 19 digits; past `value_end` only the run's end matters,
-// since a mantissa that long is read again. Eight at a time while eight
-// characters are left; a run that ends within them is taken in the same
-// step, its digits shifted up to the last places and the characters after
-// it shifted out. Returns the end of the run.
+// holds at most 19 digits; past them it wraps, and a mantissa that long is
+// read again. Eight at a time while eight characters are left; a run that
+// ends within them is taken in the same step, its digits shifted up to the
+// last places and the characters after it shifted out. A token of fewer
+// than eight characters (kShort) has no eight to take. Returns the end of
+// the run.
+template <bool kShort>
 [[gnu::always_inline]] inline const char* ScanDigits(const char* p,
                                                      const char* end,
-                                                     const char* value_end,
                                                      std::uint64_t& word) {
-  while (end - p >= 8) {
-    const std::uint64_t bytes = EightBytes(p);
-    const int leading = LeadingDigitCount(bytes);
-    if (p >= value_end) {
-      if (leading < 8) return p + leading;
-    } else if (leading == 8) {
-      word = word * 100000000 + EightDigitValue(bytes - kZeroCharacters);
-    } else {
+  if constexpr (!kShort) {
+    for (; end - p >= 8; p += 8) {
+      const std::uint64_t bytes = EightBytes(p);
+      const int leading = LeadingDigitCount(bytes);
+      if (leading == 8) {
+        word = word * 100000000 + EightDigitValue(bytes - kZeroCharacters);
+        continue;
+      }
       if (leading == 1) {
         // As the one digit before the point in E notation.
         word = word * 10 + ((bytes & 0xFF) - '0');
@@ -181,7 +199,6 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
       }
       return p + leading;
     }
-    p += 8;
   }
   for (; p != end; ++p) {
     const unsigned digit = DigitValue(*p);
@@ -220,7 +237,11 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
 }
 
 // The one lexer: takes the token apart into its spans and reads its
-// leading digits in the same pass. False when malformed.
+// leading digits in the same pass. False when malformed. Made twice, for
+// tokens of fewer than eight characters (kShort) and for any, so that the
+// short ones, nearly all that are typed, take a way that needs few
+// registers and no frame.
+template <bool kShort>
 [[gnu::always_inline]] inline bool ScanToken(std::string_view token,
                                              NumberSpans& spans,
                                              LeadingDigits& read) {
@@ -229,15 +250,13 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
   spans.negative = false;
   if (p != end && (*p == '+' || *p == '-')) spans.negative = *p++ == '-';
   spans.whole = p;
-  // Digits beyond these, a point among them, make a mantissa read again.
-  const char* const value_end = p + kWordDigits + 1;
   std::uint64_t word = 0;
-  p = ScanDigits(p, end, value_end, word);
+  p = ScanDigits<kShort>(p, end, word);
   spans.whole_end = p;
   spans.fraction = p;
   if (p != end && *p == '.') {
     spans.fraction = ++p;
-    p = ScanDigits(p, end, value_end, word);
+    p = ScanDigits<kShort>(p, end, word);
   } else if (p == spans.whole) {
     return false;
   }
@@ -250,11 +269,12 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
   if (p != end) return false;
   const int fraction_count =
       static_cast<int>(spans.fraction_end - spans.fraction);
-  if (spans.whole_end - spans.whole + fraction_count <= kWordDigits) {
-    read.word = word;
-    read.power = spans.exponent - fraction_count;
-  } else {
-    read = TakeLeadingDigits(spans);
+  read.word = word;
+  read.power = spans.exponent - fraction_count;
+  if constexpr (!kShort) {
+    if (spans.whole_end - spans.whole + fraction_count > kWordDigits) {
+      read = TakeLeadingDigits(spans);
+    }
   }
   read.negative = spans.negative;
   return true;
@@ -431,14 +451,18 @@ Rounded ConvertDecimalExact(const NumberSpans& number) {
 namespace {
 
 // The reading where the 64-bit powers of ten cannot settle the value,
-// out of line so that the common way carries none of it: ConvertWord, and
-// the exact reading of the spans. Those are taken by value, and so only
-// written out on the way here.
-[[gnu::noinline]] Rounded ConvertSlowly(LeadingDigits read, NumberSpans spans) {
+// out of line so that the common way carries none of it: ConvertWord,
+// and where that cannot settle it either, the exact reading of the spans,
+// which the lexer takes again here rather than the common way keeping them
+// in a frame for this rare case.
+[[gnu::noinline]] Rounded ConvertSlowly(std::string_view token,
+                                        LeadingDigits read) {
   const Conversion quick = ConvertWord(read);
   if (quick.settled) [[likely]] {
     return quick.rounded;
   }
+  NumberSpans spans;
+  SplitNumber(token, spans);
   return ConvertDecimalExact(spans);
 }
 
@@ -446,20 +470,54 @@ namespace {
 
 bool SplitNumber(std::string_view token, NumberSpans& spans) {
   LeadingDigits read;
-  return ScanToken(token, spans, read);
+  return ScanToken<false>(token, spans, read);
 }
 
-Rounded ConvertToken(std::string_view token) {
+namespace {
+
+// Any token: lexed, then read in doubles where those settle it, and the
+// slower ways where they do not.
+[[gnu::noinline]] Rounded ConvertAnyToken(std::string_view token) {
   NumberSpans spans;
   LeadingDigits read;
-  if (!ScanToken(token, spans, read)) return {Real{}, true};
+  if (!ScanToken<false>(token, spans, read)) return {Real{}, true};
 #if !defined(HALVING_INTEGER_REAL)
   // Returned from here, where the Real goes straight to its register.
   if (Real near; ConvertInDoubles(read, near)) [[likely]] {
     return {near, false};
   }
 #endif
-  return ConvertSlowly(read, spans);
+  return ConvertSlowly(token, read);
+}
+
+#if !defined(HALVING_INTEGER_REAL)
+// A token of fewer than eight characters, nearly all that are typed, read
+// in doubles where those settle it, with no call and so no frame; where
+// they do not, ConvertAnyToken reads it again.
+[[gnu::always_inline]] inline Conversion ConvertShortToken(
+    std::string_view token) {
+  NumberSpans spans;
+  LeadingDigits read;
+  if (!ScanToken<true>(token, spans, read)) return Settled({Real{}, true});
+  if (Real near; ConvertInDoubles(read, near)) [[likely]] {
+    return Settled({near, false});
+  }
+  return kUnsettled;
+}
+#endif
+
+}  // namespace
+
+Rounded ConvertToken(std::string_view token) {
+#if !defined(HALVING_INTEGER_REAL)
+  if (token.size() < 8) {
+    const Conversion quick = ConvertShortToken(token);
+    if (quick.settled) [[likely]] {
+      return quick.rounded;
+    }
+  }
+#endif
+  return ConvertAnyToken(token);
 }
 
 }  // namespace halving

@@ -39,7 +39,7 @@ constexpr int kMaxPowerOfFive = 27;
 consteval std::array<std::uint64_t, kMaxPowerOfFive + 1> MakePowersOfFive() {
   std::array<std::uint64_t, kMaxPowerOfFive + 1> fives{};
   fives[0] = 1;
-  for (int k = 1; k <= kMaxPowerOfFive; ++k) fives[k] = fives[k - 1] * 5;
+  for (std::size_t k = 1; k < fives.size(); ++k) fives[k] = fives[k - 1] * 5;
   return fives;
 }
 constexpr auto kPowersOfFive = MakePowersOfFive();
@@ -53,7 +53,8 @@ std::optional<bool> AtLeastWhole(std::uint64_t significand, int binary_exponent,
   if (k > kMaxPowerOfFive) return std::nullopt;
   const int shift = binary_exponent - k;
   UnsignedWide left = significand;
-  UnsignedWide right = static_cast<UnsignedWide>(whole) * kPowersOfFive[k];
+  UnsignedWide right = static_cast<UnsignedWide>(whole) *
+                       kPowersOfFive[static_cast<std::size_t>(k)];
   if (shift >= 0) {
     if (shift > 127 - 40) return std::nullopt;  // the significand has 40 bits
     left <<= shift;
