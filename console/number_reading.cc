@@ -349,9 +349,8 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // The word times a 64-bit power of ten: the exact value lies a little
 // above that product where digits or the power were cut. All of it rounds
 // alike unless the midpoint between two Reals above the product lies that
-// near; then nothing. Values beyond the range of Reals round to an
-// overflow or to +0 here too. Rounded here as RoundAndPack would, and built
-// from the kept bits, as the 48-bit image is of no use on the way.
+// near; then nothing. Rounded by RoundAndPack, so that values beyond the
+// range of Reals round to an overflow or to +0 here too.
 [[gnu::always_inline]] inline Conversion ConvertWord(
     const LeadingDigits& read) {
   if (read.word == 0) return Settled({Real{}, false});  // all digits 0
@@ -385,17 +384,9 @@ constexpr auto kDoubleTens = MakeDoubleTens();
       return kUnsettled;
     }
   }
-  // To nearest on the guard bit (bit 23 of `high`), ties to even.
-  std::uint64_t kept = high >> 24;
-  const bool guard = ((high >> 23) & 1) != 0;
-  const bool sticky = (high & 0x7FFFFF) != 0 || low != 0;
-  kept += guard && (sticky || (kept & 1) != 0) ? 1 : 0;
   const int exponent = kExponentBias + 64 + ten.exponent - shift - leading_zero;
-  const int rounded_exponent = exponent + static_cast<int>(kept >> 40);
-  if (rounded_exponent < 1 || rounded_exponent > kMaxExponent) [[unlikely]] {
-    return Settled({Real{}, rounded_exponent > kMaxExponent});
-  }
-  return Settled({FromKeptBits(read.negative, exponent, kept), false});
+  return Settled(
+      RoundAndPack(read.negative, exponent, high | (low != 0 ? 1 : 0)));
 }
 
 }  // namespace

@@ -49,7 +49,6 @@ constexpr auto kPowersOfFive = MakePowersOfFive();
 // where a side would not fit.
 std::optional<bool> AtLeastWhole(std::uint64_t significand, int binary_exponent,
                                  int k, std::uint64_t whole) {
-  using real_internal::UnsignedWide;
   if (k > kMaxPowerOfFive) return std::nullopt;
   const int shift = binary_exponent - k;
   UnsignedWide left = significand;
@@ -62,7 +61,13 @@ std::optional<bool> AtLeastWhole(std::uint64_t significand, int binary_exponent,
     if (-shift > 127 || right >> (127 + shift) != 0) return std::nullopt;
     right <<= -shift;
   }
-  return left >= right;
+  const auto high = [](UnsignedWide n) {
+    return static_cast<std::uint64_t>(n >> 64);
+  };
+  const auto low = [](UnsignedWide n) { return static_cast<std::uint64_t>(n); };
+  // By words, as the portable 128-bit type has no ordering.
+  return high(left) != high(right) ? high(left) > high(right)
+                                   : low(left) >= low(right);
 }
 
 // The whole part of the scaled value where the bounds of its power of ten
@@ -132,12 +137,12 @@ void StoreEightDigits(char* text, std::uint32_t value) {
 
 std::array<char, kScientificLength> Format(Real x, bool exact_only) {
   std::array<char, kScientificLength> text;
-  const std::uint64_t packed = PackedBits(x);
-  text[0] = (packed & kSignBit) != 0 ? '-' : ' ';
+  // The fields straight from the carrier: its 48-bit image is no use here.
+  text[0] = IsNegative(x) ? '-' : ' ';
   std::uint64_t mantissa = 0;  // the eleven digits
   int decimal_exponent = 0;
-  if (packed != 0) {
-    const int binary_exponent = ExponentOf(x) - kExponentBias;
+  if (const int exponent = ExponentOf(x); exponent != 0) {
+    const int binary_exponent = exponent - kExponentBias;
     const std::uint64_t significand = KeptBits(x);
     // floor(binary_exponent * log10(2)): the value, in [2^e, 2^(e+1)), has
     // this decimal exponent or the next one up, so the scaled value below
