@@ -127,6 +127,22 @@ std::uint64_t EightDigitCharacters(std::uint32_t value) {
   return lanes | 0x3030303030303030;
 }
 
+// "00" to "99", two characters for each value below 100.
+consteval std::array<char, 200> MakeTwoDigits() {
+  std::array<char, 200> table{};
+  for (std::size_t value = 0; value < 100; ++value) {
+    table[2 * value] = static_cast<char>('0' + value / 10);
+    table[2 * value + 1] = static_cast<char>('0' + value % 10);
+  }
+  return table;
+}
+constexpr auto kTwoDigits = MakeTwoDigits();
+
+void StoreTwoDigits(char* text, std::uint32_t value) {  // value below 100
+  text[0] = kTwoDigits[2 * value];
+  text[1] = kTwoDigits[2 * value + 1];
+}
+
 void StoreEightDigits(char* text, std::uint32_t value) {
   std::uint64_t digits = EightDigitCharacters(value);
   for (int k = 0; k < 8; ++k) {
@@ -165,19 +181,21 @@ std::array<char, kScientificLength> Format(Real x, bool exact_only) {
       ++decimal_exponent;
     }
   }
-  const std::uint32_t leading =
-      static_cast<std::uint32_t>(mantissa / 100000000);
-  text[1] = static_cast<char>('0' + leading / 100);
+  const auto leading = static_cast<std::uint32_t>(mantissa / 100000000);
+  // leading / 100 for leading below 1000, by multiplying with 2^12 / 100
+  // rounded up.
+  const std::uint32_t first = leading * 41 >> 12;
+  text[1] = static_cast<char>('0' + first);
   text[2] = '.';
-  text[3] = static_cast<char>('0' + leading / 10 % 10);
-  text[4] = static_cast<char>('0' + leading % 10);
+  StoreTwoDigits(text.data() + 3, leading - first * 100);
   StoreEightDigits(text.data() + 5,
                    static_cast<std::uint32_t>(mantissa % 100000000));
   text[13] = 'E';
   text[14] = decimal_exponent < 0 ? '-' : '+';
-  const int shown = decimal_exponent < 0 ? -decimal_exponent : decimal_exponent;
-  text[15] = static_cast<char>('0' + shown / 10);
-  text[16] = static_cast<char>('0' + shown % 10);
+  StoreTwoDigits(
+      text.data() + 15,
+      static_cast<std::uint32_t>(decimal_exponent < 0 ? -decimal_exponent
+                                                      : decimal_exponent));
   return text;
 }
 
