@@ -90,7 +90,8 @@ std::optional<bool> AtLeastWhole(std::uint64_t significand, int binary_exponent,
 // exact value lies between the product with the power as it is and with
 // its slack added, which adds less than `slack` to the high word; where
 // both have the same whole part, that is the answer, and NearWhole decides
-// where they do not.
+// where they do not (kNearWhole) or nothing does.
+template <bool kNearWhole>
 std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
                                          int binary_exponent,
                                          int decimal_power) {
@@ -111,6 +112,7 @@ std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
   if ((high & mask) + ten.slack + 1 <= mask) [[likely]] {
     return whole;
   }
+  if constexpr (!kNearWhole) return std::nullopt;
   return NearWhole(significand, binary_exponent, decimal_power, whole);
 }
 
@@ -151,8 +153,17 @@ void StoreEightDigits(char* text, std::uint32_t value) {
   }
 }
 
-std::array<char, kScientificLength> Format(Real x, bool exact_only) {
-  std::array<char, kScientificLength> text;
+// The ways to the digits: 64-bit powers of ten alone, where a call would
+// make the common way save registers around it; then NearWhole where they
+// straddle a whole number, and big integers where that cannot settle it;
+// big integers alone.
+enum class Way { kQuick, kCareful, kExact };
+
+// The 17-character form into `text`; false where the quick way cannot
+// settle the digits.
+template <Way kWay>
+[[gnu::always_inline]] inline bool Format(
+    Real x, std::array<char, kScientificLength>& text) {
   // The fields straight from the carrier: its 48-bit image is no use here.
   text[0] = IsNegative(x) ? '-' : ' ';
   std::uint64_t mantissa = 0;  // the eleven digits
@@ -166,10 +177,15 @@ std::array<char, kScientificLength> Format(Real x, bool exact_only) {
     decimal_exponent = (binary_exponent * 315653) >> 20;
     const int scale = binary_exponent - kFractionBits;
     const int power = 11 - decimal_exponent;
-    const std::optional<std::uint64_t> fast =
-        exact_only ? std::nullopt : ScaledValue(significand, scale, power);
+    std::optional<std::uint64_t> scaled;
+    if constexpr (kWay != Way::kExact) {
+      scaled = ScaledValue<kWay == Way::kCareful>(significand, scale, power);
+    }
+    if constexpr (kWay == Way::kQuick) {
+      if (!scaled) return false;
+    }
     std::uint64_t digits =
-        fast ? *fast : ExactScaledValue(significand, scale, power);
+        scaled ? *scaled : ExactScaledValue(significand, scale, power);
     // Cutting a whole number's last digit off is the same as scaling by a
     // tenth less and cutting there.
     const bool thirteen = digits >= kTenToTwelve;
@@ -196,17 +212,34 @@ std::array<char, kScientificLength> Format(Real x, bool exact_only) {
       text.data() + 15,
       static_cast<std::uint32_t>(decimal_exponent < 0 ? -decimal_exponent
                                                       : decimal_exponent));
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+[[gnu::noinline, gnu::cold]] std::array<char, kScientificLength>
+FormatCarefully(Real x) {
+  std::array<char, kScientificLength> text;
+  Format<Way::kCareful>(x, text);
   return text;
 }
 
 }  // namespace
 
 std::array<char, kScientificLength> FormatScientific(Real x) {
-  return Format(x, false);
+  std::array<char, kScientificLength> text;
+  if (Format<Way::kQuick>(x, text)) [[likely]] {
+    return text;
+  }
+  return FormatCarefully(x);
 }
 
 std::array<char, kScientificLength> FormatScientificExact(Real x) {
-  return Format(x, true);
+  std::array<char, kScientificLength> text;
+  Format<Way::kExact>(x, text);
+  return text;
 }
 
 }  // namespace halving
