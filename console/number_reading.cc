@@ -291,12 +291,11 @@ constexpr Conversion kUnsettled{{Real{}, false}, false};
 constexpr Conversion Settled(Rounded rounded) { return {rounded, true}; }
 
 #if !defined(HALVING_INTEGER_REAL)
-// Powers of ten as the doubles nearest them, from 10^-38 to 10^18: over
-// this span a word below 2^63 times the power stays inside the range of
-// Reals. Exact from 10^0 up; below, the 64-bit power (within a relative
-// 2^-56 of the exact one) rounded to 53 bits, so within 1.01 units of
-// 2^-53 in all.
-constexpr int kSmallestDoubleTen = -38;
+// Powers of ten as the doubles nearest them, from 10^-64 to 10^18: up to
+// there a word below 2^63 times the power stays below the largest Real.
+// Exact from 10^0 up; below, the 64-bit power (within a relative 2^-56 of
+// the exact one) rounded to 53 bits, so within 1.01 units of 2^-53 in all.
+constexpr int kSmallestDoubleTen = kMinPowerOfTen;
 constexpr int kLargestDoubleTen = 18;
 consteval std::array<double, kLargestDoubleTen - kSmallestDoubleTen + 1>
 MakeDoubleTens() {
@@ -322,7 +321,8 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // within 3.2 units of its last place of the value (of the larger place
 // where a power of two lies between them). Rounding it to 40 bits gives
 // the Real, unless a midpoint between two Reals, where the last 13 bits
-// are 1000h, lies within 4 units; then false.
+// are 1000h, lies within 4 units, or the value lies near or below the
+// smallest Real (below 2^-127, not 0); then false.
 [[gnu::always_inline]] inline bool ConvertInDoubles(const LeadingDigits& read,
                                                     Real& value) {
   if (read.word >> 63 != 0 ||
@@ -339,8 +339,15 @@ constexpr auto kDoubleTens = MakeDoubleTens();
       static_cast<double>(word) *
       kDoubleTens[static_cast<std::size_t>(read.power - kSmallestDoubleTen)];
   constexpr std::uint32_t kMargin = 4;
-  const auto low = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const auto low = static_cast<std::uint32_t>(bits);
   if (((low + 0x1000 + kMargin) & 0x1FFF) <= 2 * kMargin) return false;
+  // Only below 10^-38 can a word reach below 2^-127; without the sign, 0
+  // wraps round to the largest word.
+  constexpr std::uint64_t kLowestExponent = 1023 - 127;
+  if (read.power < -38 && (bits << 1) - 1 < (kLowestExponent << 53) - 1) {
+    return false;
+  }
   value = RoundedOffMidpoint(d);
   return true;
 }

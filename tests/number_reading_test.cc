@@ -306,6 +306,24 @@ TEST(ParseRealTest, LongWordsAgreeWithTheExactReadingNearMidpoints) {
   }
 }
 
+// Words times powers from 10^-64 to 10^-39 are read in doubles too, where
+// the double lies above 2^-127: tokens of 1 to 19 digits around the
+// smallest Real, from a quarter of it to eight times it, where the reading
+// must tell the Reals, the midpoint below the smallest and zero apart.
+TEST(ParseRealTest, SmallPowersAgreeWithTheExactReadingNearTheBottom) {
+  std::mt19937_64 random(29);
+  for (int i = 0; i < 40000; ++i) {
+    const double value =
+        std::ldexp(1.0 + static_cast<double>(random() % 1000000) / 1e6,
+                   -130 + static_cast<int>(random() % 5));
+    const int digits = 1 + static_cast<int>(random() % 19);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*E", digits - 1,
+                  random() % 2 ? -value : value);
+    ASSERT_TRUE(ReadsAsTheExactReading(text));
+  }
+}
+
 // Each power of ten lies where its table entry says, checked in exact
 // big-integer arithmetic.
 TEST(PowersOfTenTest, BoundTheExactPowers) {
