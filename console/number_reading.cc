@@ -94,18 +94,20 @@ int LeadingDigitCount(std::uint64_t bytes) {
                                                        int& exponent) {
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  int value;
-  const unsigned first = p != end ? DigitValue(*p) : 10;
-  const unsigned second = end - p == 2 ? DigitValue(p[1]) : 10;
-  if (end - p == 1 && first <= 9) {
-    value = static_cast<int>(first);
-  } else if (end - p == 2 && first <= 9 && second <= 9) {
-    value = static_cast<int>(first * 10 + second);
-  } else {
-    p = TakeExponentDigits(p, end, value);
-    if (p == nullptr) return nullptr;
+  constexpr unsigned kNotTaken = 100;
+  unsigned value = kNotTaken;
+  if (end - p == 2) {
+    const unsigned first = DigitValue(p[0]), second = DigitValue(p[1]);
+    if (first <= 9 && second <= 9) value = first * 10 + second;
+  } else if (end - p == 1) {
+    if (const unsigned first = DigitValue(p[0]); first <= 9) value = first;
   }
-  exponent = negative ? -value : value;
+  if (value == kNotTaken) [[unlikely]] {
+    int digits;
+    if (TakeExponentDigits(p, end, digits) == nullptr) return nullptr;
+    value = static_cast<unsigned>(digits);
+  }
+  exponent = negative ? -static_cast<int>(value) : static_cast<int>(value);
   return end;
 }
 
