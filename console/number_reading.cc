@@ -69,10 +69,8 @@ int LeadingDigitCount(std::uint64_t bytes) {
 // The digits of an exponent part in [p, end), in any form: decimal digits
 // or $ and hex digits. Its value saturates at kExponentLimit, and grows no
 // further once there. Null when it has no digits or is followed by more.
-// Inline, as a call would make the common way save registers around it.
-[[gnu::always_inline]] inline const char* TakeExponentDigits(const char* p,
-                                                             const char* end,
-                                                             int& value) {
+[[gnu::noinline]] const char* TakeExponentDigits(const char* p, const char* end,
+                                                 int& value) {
   const bool hex = p != end && *p == '$';
   if (hex) ++p;
   const char* const first = p;
@@ -89,9 +87,13 @@ int LeadingDigitCount(std::uint64_t bytes) {
 // decimal digits or $ and hex digits. Null when it has no digits or
 // anything follows them. One or two decimal digits, nearly every exponent
 // a Real can have, are taken at once.
+// Where `kShort`, the other forms are left to the lexer for any token
+// (`deferred`), so that the short way makes no call.
+template <bool kShort>
 [[gnu::always_inline]] inline const char* TakeExponent(const char* p,
                                                        const char* end,
-                                                       int& exponent) {
+                                                       int& exponent,
+                                                       bool& deferred) {
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   constexpr unsigned kNotTaken = 100;
@@ -103,6 +105,10 @@ int LeadingDigitCount(std::uint64_t bytes) {
     if (const unsigned first = DigitValue(p[0]); first <= 9) value = first;
   }
   if (value == kNotTaken) [[unlikely]] {
+    if constexpr (kShort) {
+      deferred = true;
+      return nullptr;
+    }
     int digits;
     if (TakeExponentDigits(p, end, digits) == nullptr) return nullptr;
     value = static_cast<unsigned>(digits);
@@ -246,7 +252,8 @@ template <bool kShort>
 template <bool kShort>
 [[gnu::always_inline]] inline bool ScanToken(std::string_view token,
                                              NumberSpans& spans,
-                                             LeadingDigits& read) {
+                                             LeadingDigits& read,
+                                             bool& deferred) {
   const char* p = token.data();
   const char* const end = p + token.size();
   spans.negative = false;
@@ -265,7 +272,7 @@ template <bool kShort>
   spans.fraction_end = p;
   spans.exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
-    p = TakeExponent(p + 1, end, spans.exponent);
+    p = TakeExponent<kShort>(p + 1, end, spans.exponent, deferred);
     if (p == nullptr) return false;
   }
   if (p != end) return false;
@@ -470,7 +477,8 @@ namespace {
 
 bool SplitNumber(std::string_view token, NumberSpans& spans) {
   LeadingDigits read;
-  return ScanToken<false>(token, spans, read);
+  bool deferred = false;
+  return ScanToken<false>(token, spans, read, deferred);
 }
 
 namespace {
@@ -480,7 +488,8 @@ namespace {
 [[gnu::noinline]] Rounded ConvertAnyToken(std::string_view token) {
   NumberSpans spans;
   LeadingDigits read;
-  if (!ScanToken<false>(token, spans, read)) return {Real{}, true};
+  bool deferred = false;
+  if (!ScanToken<false>(token, spans, read, deferred)) return {Real{}, true};
 #if !defined(HALVING_INTEGER_REAL)
   // Returned from here, where the Real goes straight to its register.
   if (Real near; ConvertInDoubles(read, near)) [[likely]] {
@@ -498,7 +507,10 @@ namespace {
     std::string_view token) {
   NumberSpans spans;
   LeadingDigits read;
-  if (!ScanToken<true>(token, spans, read)) return Settled({Real{}, true});
+  bool deferred = false;
+  if (!ScanToken<true>(token, spans, read, deferred)) {
+    return deferred ? kUnsettled : Settled({Real{}, true});
+  }
   if (Real near; ConvertInDoubles(read, near)) [[likely]] {
     return Settled({near, false});
   }
