@@ -86,9 +86,9 @@ int LeadingDigitCount(std::uint64_t bytes) {
 // The exponent part after its E at `p`, which ends the token: sign, then
 // decimal digits or $ and hex digits. Null when it has no digits or
 // anything follows them. One or two decimal digits, nearly every exponent
-// a Real can have, are taken at once.
-// Where `kShort`, the other forms are left to the lexer for any token
-// (`deferred`), so that the short way makes no call.
+// a Real can have, are taken at once; where `kShort`, the other forms are
+// left to the lexer for any token (`deferred`), so that the short way
+// makes no call.
 template <bool kShort>
 [[gnu::always_inline]] inline const char* TakeExponent(const char* p,
                                                        const char* end,
@@ -116,10 +116,6 @@ template <bool kShort>
   exponent = negative ? -static_cast<int>(value) : static_cast<int>(value);
   return end;
 }
-
-}  // namespace
-
-namespace {
 
 constexpr int kWordDigits = 19;  // 10^19 < 2^64
 
