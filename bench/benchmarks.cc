@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/double_search.h"
 #include "common/real.h"
 #include "console/number_reading.h"
 #include "console/number_writing.h"
@@ -185,49 +186,9 @@ void Throughput(benchmark::State& state, const Chain& chain) {
   CountItems(state, 1);
 }
 
-// --- The objective and the search, with a double twin of each.
-
-double DoubleObjective(double x) { return ((4 - x * x) * 2) * x; }
-
-// Latency: x <- f(x) / 4 stays within [-2, 2] and never settles.
-template <typename Number>
-void ObjectiveLatency(benchmark::State& state) {
-  const std::vector<double> quarter = Table([](std::size_t) { return 0.25; });
-  std::vector<Number> q;
-  for (double value : quarter) q.push_back(As<Number>(value));
-  Number x = As<Number>(0.3);
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kTable; ++i) {
-      if constexpr (std::is_same_v<Number, Real>) {
-        x = Objective(x) * q[i];
-      } else {
-        x = DoubleObjective(x) * q[i];
-      }
-    }
-  }
-  Keep(x);
-  CountItems(state, 1);
-}
-
-template <typename Number>
-void ObjectiveThroughput(benchmark::State& state) {
-  const std::vector<double> points =
-      Table([](std::size_t) { return RandomReal(-2, 2); });
-  std::vector<Number> x, out(kTable);
-  for (double value : points) x.push_back(As<Number>(value));
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kTable; ++i) {
-      if constexpr (std::is_same_v<Number, Real>) {
-        out[i] = Objective(x[i]);
-      } else {
-        out[i] = DoubleObjective(x[i]);
-      }
-    }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  CountItems(state, 1);
-}
+// --- The search, as the program runs it (its two quarter points side by
+// side, the objective inlined), against its double twin. The objective
+// alone is not measured: the program never calls it on its own.
 
 struct SearchInputs {
   std::vector<double> a, b, epsilon;
@@ -247,38 +208,6 @@ const SearchInputs& Searches() {
   return inputs;
 }
 
-// The program's search in double: f(xm) kept from iteration to
-// iteration, and the no-progress exit.
-double DoubleSearch(double a, double b, double epsilon) {
-  double xm = (a + b) / 2, k = 0, fm = 0;
-  bool fm_known = false;
-  for (double length = b - a; std::fabs(length) > epsilon; length = b - a) {
-    const double quarter = length / 4;
-    const double x1 = quarter + a, x2 = b - quarter;
-    const double f1 = DoubleObjective(x1), f2 = DoubleObjective(x2);
-    if (!fm_known) {
-      fm = DoubleObjective(xm);
-      fm_known = true;
-    }
-    const double old_a = a, old_b = b, old_xm = xm;
-    if (f1 < fm) {
-      b = xm;
-      xm = x1;
-      fm = f1;
-    } else if (f2 < fm) {
-      a = xm;
-      xm = x2;
-      fm = f2;
-    } else {
-      a = x1;
-      b = x2;
-    }
-    if (a == old_a && b == old_b && xm == old_xm) break;
-    k = k + 1;
-  }
-  return (fm_known ? fm : DoubleObjective(xm)) + k;
-}
-
 void SearchReal(benchmark::State& state) {
   const SearchInputs& in = Searches();
   std::size_t i = 0;
@@ -294,7 +223,9 @@ void SearchDouble(benchmark::State& state) {
   const SearchInputs& in = Searches();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(DoubleSearch(in.a[i], in.b[i], in.epsilon[i]));
+    const DoubleSearchResult result =
+        DoubleSearch(in.a[i], in.b[i], in.epsilon[i]);
+    benchmark::DoNotOptimize(result);
     i = (i + 1) % kTable;
   }
 }
@@ -488,33 +419,6 @@ struct MpfrObjective {
   }
 };
 
-void ObjectiveLatencyMpfr(benchmark::State& state) {
-  const std::vector<Mpfr> q =
-      MpfrTable(Table([](std::size_t) { return 0.25; }));
-  Mpfr x(0.3), y;
-  MpfrObjective f;
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kTable; ++i) {
-      f(y.value, x.value);
-      mpfr_mul(x.value, y.value, q[i].value, MPFR_RNDN);
-    }
-  }
-  benchmark::DoNotOptimize(x.value);
-  CountItems(state, 1);
-}
-
-void ObjectiveThroughputMpfr(benchmark::State& state) {
-  const std::vector<Mpfr> x =
-      MpfrTable(Table([](std::size_t) { return RandomReal(-2, 2); }));
-  std::vector<Mpfr> out(kTable);
-  MpfrObjective f;
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kTable; ++i) f(out[i].value, x[i].value);
-    benchmark::ClobberMemory();
-  }
-  CountItems(state, 1);
-}
-
 // The same search, values moved by swapping rather than copying.
 void SearchMpfr(benchmark::State& state) {
   const SearchInputs& in = Searches();
@@ -642,10 +546,6 @@ std::vector<Row> Rows() {
       }
     }
   }
-  rows.push_back({"objective, latency", "Objective_Real/latency",
-                  "Objective_double/latency", "Objective_MPFR/latency"});
-  rows.push_back({"objective, throughput", "Objective_Real/throughput",
-                  "Objective_double/throughput", "Objective_MPFR/throughput"});
   rows.push_back({"search", "SearchMinimum_Real", "SearchMinimum_double",
                   "SearchMinimum_MPFR"});
   for (const char* mix : kMixNames) {
@@ -742,14 +642,6 @@ int main(int argc, char** argv) {
   both("Subtract", additive, RealSubtract{});
   both("Multiply", multiplicative, RealMultiply{});
   both("Divide", multiplicative, RealDivide{});
-  benchmark::RegisterBenchmark("Objective_Real/latency",
-                               ObjectiveLatency<Real>);
-  benchmark::RegisterBenchmark("Objective_double/latency",
-                               ObjectiveLatency<double>);
-  benchmark::RegisterBenchmark("Objective_Real/throughput",
-                               ObjectiveThroughput<Real>);
-  benchmark::RegisterBenchmark("Objective_double/throughput",
-                               ObjectiveThroughput<double>);
   benchmark::RegisterBenchmark("SearchMinimum_Real", SearchReal);
   benchmark::RegisterBenchmark("SearchMinimum_double", SearchDouble);
   for (int m = 0; m < 4; ++m) {
@@ -789,9 +681,6 @@ int main(int argc, char** argv) {
           [chain, op](benchmark::State& s) { MpfrThroughput(s, *chain, op); });
     }
   }
-  benchmark::RegisterBenchmark("Objective_MPFR/latency", ObjectiveLatencyMpfr);
-  benchmark::RegisterBenchmark("Objective_MPFR/throughput",
-                               ObjectiveThroughputMpfr);
   benchmark::RegisterBenchmark("SearchMinimum_MPFR", SearchMpfr);
   benchmark::RegisterBenchmark("Format_MPFR", FormatMpfr);
 #endif

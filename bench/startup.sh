@@ -12,7 +12,7 @@ program=${1:-build/release/interval-halving}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cc -O2 -static -o "$work/reference" "$(dirname "$0")/reference.c"
+cc -O2 -static -o "$work/reference" "$(dirname "$0")/reference.c" -lm
 
 count() {  # program, input
   printf '%b' "$2" >"$work/input"
@@ -40,10 +40,13 @@ for run in "${runs[@]}"; do
 done
 many=$(count "$program" '0\n2\n0\n')
 none=$(count "$program" '0\n2\n3\n')
-printf '%-28s %14.0f\n' "one search iteration" \
+printf '%-28s %14.0f\n' "one search iteration (to 0)" \
   "$(echo "($many - $none) / 129" | bc -l)"
-blanks=$(printf '%65536s' '')
 canonical=$(count "$program" '-2\n0\n0.001\n')
+unsearched=$(count "$program" '-2\n0\n2\n')
+printf '%-28s %14.0f\n' "one canonical iteration" \
+  "$(echo "($canonical - $unsearched) / 11" | bc -l)"
+blanks=$(printf '%65536s' '')
 blank_lines=$(count "$program" "$blanks\n$blanks\n$blanks\n-2\n0\n0.001\n")
 printf '%-28s %14.2f\n' "one blank byte" \
   "$(echo "($blank_lines - $canonical) / (3 * 65536)" | bc -l)"

@@ -66,99 +66,62 @@ int LeadingDigitCount(std::uint64_t bytes) {
   return other == 0 ? 8 : std::countr_zero(other) / 8;
 }
 
-// The run of digits at `p` taken as significant digits of `number`, in
-// the same pass that finds its end: leading zeros dropped, at most 64 kept
-// (a token holds no more). Returns the end of the run.
-const char* TakeDigits(DecimalNumber& number, const char* p, const char* end) {
-  if (number.digit_count == 0) {
-    while (p != end && *p == '0') ++p;
+// The digits of an exponent part in [p, end), in any form: decimal digits
+// or $ and hex digits. Its value saturates at kExponentLimit, and grows no
+// further once there. Null when it has no digits or is followed by more.
+[[gnu::noinline]] const char* TakeExponentDigits(const char* p, const char* end,
+                                                 int& value) {
+  const bool hex = p != end && *p == '$';
+  if (hex) ++p;
+  const char* const first = p;
+  value = 0;
+  for (int d; p != end && (d = HexValue(*p)) >= 0 && (hex || d <= 9); ++p) {
+    if (value < kExponentLimit) value = value * (hex ? 16 : 10) + d;
   }
-  int count = number.digit_count;
-  // Eight characters at a time while eight are left in the token and in
-  // `digits`: all eight are copied, and as many counted as lead with digits.
-  while (end - p >= 8 && count <= kMaxTokenLength - 8) {
-    const int leading = LeadingDigitCount(EightBytes(p));
-    std::memcpy(number.digits + count, p, 8);
-    count += leading;
-    p += leading;
-    if (leading < 8) break;
-  }
-  for (; p != end && IsDigit(*p); ++p) {
-    if (count < kMaxTokenLength) number.digits[count++] = *p;
-  }
-  number.digit_count = count;
+  if (p == first || p != end) return nullptr;
+  if (value > kExponentLimit) value = kExponentLimit;
   return p;
 }
 
-// The exponent part after its E at `p`, added to `exponent`: sign, then
-// decimal digits or $ and hex digits. Null when it has no digits. Its value
-// saturates at kExponentLimit, and grows no further once there.
+// The exponent part after its E at `p`, which ends the token: sign, then
+// decimal digits or $ and hex digits. Null when it has no digits or
+// anything follows them. One or two decimal digits, nearly every exponent
+// a Real can have, are taken at once; where `kShort`, the other forms are
+// left to the lexer for any token (`deferred`), so that the short way
+// makes no call.
+template <bool kShort>
 [[gnu::always_inline]] inline const char* TakeExponent(const char* p,
                                                        const char* end,
-                                                       int& exponent) {
+                                                       int& exponent,
+                                                       bool& deferred) {
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  const char* first = p;
-  int value = 0;
-  if (p != end && *p == '$') [[unlikely]] {
-    first = ++p;
-    for (int d; p != end && (d = HexValue(*p)) >= 0; ++p) {
-      if (value < kExponentLimit) value = value * 16 + d;
+  constexpr unsigned kNotTaken = 100;
+  unsigned value = kNotTaken;
+  if (end - p == 2) {
+    const unsigned first = DigitValue(p[0]), second = DigitValue(p[1]);
+    if (first <= 9 && second <= 9) value = first * 10 + second;
+  } else if (end - p == 1) {
+    if (const unsigned first = DigitValue(p[0]); first <= 9) value = first;
+  }
+  if (value == kNotTaken) [[unlikely]] {
+    if constexpr (kShort) {
+      deferred = true;
+      return nullptr;
     }
-  } else {
-    for (unsigned digit; p != end && (digit = DigitValue(*p)) <= 9; ++p) {
-      if (value < kExponentLimit) value = value * 10 + static_cast<int>(digit);
-    }
+    int digits;
+    if (TakeExponentDigits(p, end, digits) == nullptr) return nullptr;
+    value = static_cast<unsigned>(digits);
   }
-  if (p == first) return nullptr;
-  if (value > kExponentLimit) value = kExponentLimit;
-  exponent += negative ? -value : value;
-  return p;
-}
-
-}  // namespace
-
-std::optional<DecimalNumber> LexNumber(std::string_view token) {
-  DecimalNumber number;
-  const char* p = token.data();
-  const char* const end = p + token.size();
-  if (p != end && (*p == '+' || *p == '-')) number.negative = *p++ == '-';
-  const char* const whole = p;
-  p = TakeDigits(number, p, end);
-  const bool has_whole = p != whole;
-  bool point = false;
-  if (p != end && *p == '.') {
-    point = true;
-    const char* const fraction = ++p;
-    p = TakeDigits(number, p, end);
-    // Each fraction digit is a tenth of the one before.
-    number.exponent -= static_cast<int>(p - fraction);
-  }
-  if (!has_whole && !point) return std::nullopt;
-
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    p = TakeExponent(p + 1, end, number.exponent);
-    if (p == nullptr) return std::nullopt;
-  }
-  if (p != end) return std::nullopt;
-  return number;
-}
-
-namespace {
-
-// The value lies in [10^top, 10^(top + 1)): beyond the range of Reals at
-// least 1E39 is too large and anything below 1E-39 (so below 2^-128) is 0.
-std::optional<Rounded> OutsideTheRange(const DecimalNumber& number) {
-  if (number.digit_count == 0) return Rounded{Real{}, false};
-  const int top = number.digit_count - 1 + number.exponent;
-  if (top > 38) return Rounded{Real{}, true};
-  if (top < -39) return Rounded{Real{}, false};
-  return std::nullopt;
+  exponent = negative ? -static_cast<int>(value) : static_cast<int>(value);
+  return end;
 }
 
 constexpr int kWordDigits = 19;  // 10^19 < 2^64
 
-constexpr std::uint64_t kZeros = 0x3030303030303030;
+// The character '0' in each byte: taken from eight digit characters, it
+// leaves their values.
+constexpr std::uint64_t kZeroCharacters = 0x3030303030303030;
 
 // The value of eight decimal digits less '0' each, the first (the most
 // significant) in the lowest byte, in three steps that each join neighbours
@@ -169,14 +132,14 @@ std::uint64_t EightDigitValue(std::uint64_t bytes) {
   return (bytes * 10000 + (bytes >> 32)) & 0xFFFFFFFF;
 }
 
-std::uint64_t EightDigits(const char* digits) {
-  return EightDigitValue(EightBytes(digits) - kZeros);
+std::uint64_t ValueOfEightDigits(const char* digits) {
+  return EightDigitValue(EightBytes(digits) - kZeroCharacters);
 }
 
 // `word` followed by the digits in [p, stop), all of them digits.
 std::uint64_t AppendDigits(std::uint64_t word, const char* p,
                            const char* stop) {
-  for (; stop - p >= 8; p += 8) word = word * 100000000 + EightDigits(p);
+  for (; stop - p >= 8; p += 8) word = word * 100000000 + ValueOfEightDigits(p);
   for (; p != stop; ++p) {
     word = word * 10 + static_cast<std::uint64_t>(*p - '0');
   }
@@ -212,34 +175,34 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // The run of digits at `p` appended to `word`, which is exact while it
-// holds at most 19 digits; past `value_end` only the run's end matters,
-// since a mantissa that long is read again. Eight at a time while eight
-// characters are left; a run that ends within them is taken in the same
-// step, its digits shifted up to the last places and the characters after
-// it shifted out. Returns the end of the run.
+// holds at most 19 digits; past them it wraps, and a mantissa that long is
+// read again. Eight at a time while eight characters are left; a run that
+// ends within them is taken in the same step, its digits shifted up to the
+// last places and the characters after it shifted out. A token of fewer
+// than eight characters (kShort) has no eight to take. Returns the end of
+// the run.
+template <bool kShort>
 [[gnu::always_inline]] inline const char* ScanDigits(const char* p,
                                                      const char* end,
-                                                     const char* value_end,
                                                      std::uint64_t& word) {
-  while (end - p >= 8) {
-    const std::uint64_t bytes = EightBytes(p);
-    const int leading = LeadingDigitCount(bytes);
-    if (p >= value_end) {
-      if (leading < 8) return p + leading;
-    } else if (leading == 8) {
-      word = word * 100000000 + EightDigitValue(bytes - kZeros);
-    } else {
+  if constexpr (!kShort) {
+    for (; end - p >= 8; p += 8) {
+      const std::uint64_t bytes = EightBytes(p);
+      const int leading = LeadingDigitCount(bytes);
+      if (leading == 8) {
+        word = word * 100000000 + EightDigitValue(bytes - kZeroCharacters);
+        continue;
+      }
       if (leading == 1) {
         // As the one digit before the point in E notation.
         word = word * 10 + ((bytes & 0xFF) - '0');
       } else if (leading != 0) {
         // A borrow from a byte that is no digit only reaches those after.
         word = word * kSmallPowersOfTen[leading] +
-               EightDigitValue((bytes - kZeros) << (64 - 8 * leading));
+               EightDigitValue((bytes - kZeroCharacters) << (64 - 8 * leading));
       }
       return p + leading;
     }
-    p += 8;
   }
   for (; p != end; ++p) {
     const unsigned digit = DigitValue(*p);
@@ -249,71 +212,76 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
   return p;
 }
 
-// A mantissa [first, last) of more than 19 digits with its point (or
-// `last`) at `point`, times 10^exponent: its first 19 significant digits
-// read again.
-[[gnu::noinline]] LeadingDigits TakeLeadingDigits(const char* first,
-                                                  const char* point,
-                                                  const char* last,
-                                                  int exponent) {
-  while (first != last && (*first == '0' || *first == '.')) ++first;
-  const bool point_after = point >= first && point != last;
-  const int significant =
-      static_cast<int>(last - first) - (point_after ? 1 : 0);
-  const int taken = significant < kWordDigits ? significant : kWordDigits;
-  const char* const whole_end = point_after ? point : last;
-  LeadingDigits read;
-  const char* rest = first + taken;
-  if (whole_end - first >= taken) {
-    read.word = AppendDigits(0, first, rest);
-  } else {
-    rest = point + 1 + (taken - (whole_end - first));
-    read.word =
-        AppendDigits(AppendDigits(0, first, whole_end), point + 1, rest);
+// A mantissa of more than 19 digits: its first 19 significant ones, those
+// of the whole part and then of the fraction, read again. Out of line, and
+// the spans taken by value, so that the common way need not write them out.
+[[gnu::noinline]] LeadingDigits TakeLeadingDigits(NumberSpans spans) {
+  const char* whole = spans.whole;
+  const char* fraction = spans.fraction;
+  while (whole != spans.whole_end && *whole == '0') ++whole;
+  if (whole == spans.whole_end) {
+    while (fraction != spans.fraction_end && *fraction == '0') ++fraction;
   }
-  read.cut = AnyAboveZero(rest, last);
-  read.power = exponent + significant - taken;
+  const auto whole_count = spans.whole_end - whole;
+  const auto fraction_count = spans.fraction_end - fraction;
+  const auto from_whole = whole_count < kWordDigits ? whole_count : kWordDigits;
+  const auto from_fraction = fraction_count < kWordDigits - from_whole
+                                 ? fraction_count
+                                 : kWordDigits - from_whole;
+  LeadingDigits read;
+  read.word = AppendDigits(AppendDigits(0, whole, whole + from_whole), fraction,
+                           fraction + from_fraction);
+  read.cut = AnyAboveZero(whole + from_whole, spans.whole_end) ||
+             AnyAboveZero(fraction + from_fraction, spans.fraction_end);
+  // The last digit taken stands that many places after the point.
+  const auto places = fraction - spans.fraction + from_fraction;
+  read.power =
+      spans.exponent + static_cast<int>(whole_count - from_whole - places);
   return read;
 }
 
-// Lexes a token as LexNumber does, reading its leading digits in the same
-// pass. False when malformed.
+// The one lexer: takes the token apart into its spans and reads its
+// leading digits in the same pass. False when malformed. Made twice, for
+// tokens of fewer than eight characters (kShort) and for any, so that the
+// short ones, nearly all that are typed, take a way that needs few
+// registers and no frame.
+template <bool kShort>
 [[gnu::always_inline]] inline bool ScanToken(std::string_view token,
-                                             LeadingDigits& read) {
+                                             NumberSpans& spans,
+                                             LeadingDigits& read,
+                                             bool& deferred) {
   const char* p = token.data();
   const char* const end = p + token.size();
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  const char* const whole = p;
-  // Digits beyond these, a point among them, make a mantissa read again.
-  const char* const value_end = whole + kWordDigits + 1;
+  spans.negative = false;
+  if (p != end && (*p == '+' || *p == '-')) spans.negative = *p++ == '-';
+  spans.whole = p;
   std::uint64_t word = 0;
-  p = ScanDigits(p, end, value_end, word);
-  const char* point = nullptr;
-  int exponent = 0;
+  p = ScanDigits<kShort>(p, end, word);
+  spans.whole_end = p;
+  spans.fraction = p;
   if (p != end && *p == '.') {
-    point = p;
-    p = ScanDigits(p + 1, end, value_end, word);
-    exponent = -static_cast<int>(p - point - 1);
-  } else if (p == whole) {
+    spans.fraction = ++p;
+    p = ScanDigits<kShort>(p, end, word);
+  } else if (p == spans.whole) {
     return false;
   }
-  const char* const mantissa_end = p;
+  spans.fraction_end = p;
+  spans.exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
-    p = TakeExponent(p + 1, end, exponent);
+    p = TakeExponent<kShort>(p + 1, end, spans.exponent, deferred);
     if (p == nullptr) return false;
   }
   if (p != end) return false;
-  const int digits =
-      static_cast<int>(mantissa_end - whole) - (point != nullptr ? 1 : 0);
-  if (digits <= kWordDigits) {
-    read.word = word;
-    read.power = exponent;
-  } else {
-    read = TakeLeadingDigits(whole, point != nullptr ? point : mantissa_end,
-                             mantissa_end, exponent);
+  const int fraction_count =
+      static_cast<int>(spans.fraction_end - spans.fraction);
+  read.word = word;
+  read.power = spans.exponent - fraction_count;
+  if constexpr (!kShort) {
+    if (spans.whole_end - spans.whole + fraction_count > kWordDigits) {
+      read = TakeLeadingDigits(spans);
+    }
   }
-  read.negative = negative;
+  read.negative = spans.negative;
   return true;
 }
 
@@ -328,12 +296,11 @@ constexpr Conversion kUnsettled{{Real{}, false}, false};
 constexpr Conversion Settled(Rounded rounded) { return {rounded, true}; }
 
 #if !defined(HALVING_INTEGER_REAL)
-// Powers of ten as the doubles nearest them, from 10^-38 to 10^18: over
-// this span a word below 2^63 times the power stays inside the range of
-// Reals. Exact from 10^0 up; below, the 64-bit power (within a relative
-// 2^-56 of the exact one) rounded to 53 bits, so within 1.01 units of
-// 2^-53 in all.
-constexpr int kSmallestDoubleTen = -38;
+// Powers of ten as the doubles nearest them, from 10^-64 to 10^18: up to
+// there a word below 2^63 times the power stays below the largest Real.
+// Exact from 10^0 up; below, the 64-bit power (within a relative 2^-56 of
+// the exact one) rounded to 53 bits, so within 1.01 units of 2^-53 in all.
+constexpr int kSmallestDoubleTen = kMinPowerOfTen;
 constexpr int kLargestDoubleTen = 18;
 consteval std::array<double, kLargestDoubleTen - kSmallestDoubleTen + 1>
 MakeDoubleTens() {
@@ -359,7 +326,8 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // within 3.2 units of its last place of the value (of the larger place
 // where a power of two lies between them). Rounding it to 40 bits gives
 // the Real, unless a midpoint between two Reals, where the last 13 bits
-// are 1000h, lies within 4 units; then false.
+// are 1000h, lies within 4 units, or the value lies near or below the
+// smallest Real (below 2^-127, not 0); then false.
 [[gnu::always_inline]] inline bool ConvertInDoubles(const LeadingDigits& read,
                                                     Real& value) {
   if (read.word >> 63 != 0 ||
@@ -376,8 +344,15 @@ constexpr auto kDoubleTens = MakeDoubleTens();
       static_cast<double>(word) *
       kDoubleTens[static_cast<std::size_t>(read.power - kSmallestDoubleTen)];
   constexpr std::uint32_t kMargin = 4;
-  const auto low = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const auto low = static_cast<std::uint32_t>(bits);
   if (((low + 0x1000 + kMargin) & 0x1FFF) <= 2 * kMargin) return false;
+  // Only below 10^-38 can a word reach below 2^-127; without the sign, 0
+  // wraps round to the largest word.
+  constexpr std::uint64_t kLowestExponent = 1023 - 127;
+  if (read.power < -38 && (bits << 1) - 1 < (kLowestExponent << 53) - 1) {
+    return false;
+  }
   value = RoundedOffMidpoint(d);
   return true;
 }
@@ -386,9 +361,8 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // The word times a 64-bit power of ten: the exact value lies a little
 // above that product where digits or the power were cut. All of it rounds
 // alike unless the midpoint between two Reals above the product lies that
-// near; then nothing. Values beyond the range of Reals round to an
-// overflow or to +0 here too. Rounded here as RoundAndPack would, and built
-// from the kept bits, as the 48-bit image is of no use on the way.
+// near; then nothing. Rounded by RoundAndPack, so that values beyond the
+// range of Reals round to an overflow or to +0 here too.
 [[gnu::always_inline]] inline Conversion ConvertWord(
     const LeadingDigits& read) {
   if (read.word == 0) return Settled({Real{}, false});  // all digits 0
@@ -422,34 +396,39 @@ constexpr auto kDoubleTens = MakeDoubleTens();
       return kUnsettled;
     }
   }
-  // To nearest on the guard bit (bit 23 of `high`), ties to even.
-  std::uint64_t kept = high >> 24;
-  const bool guard = ((high >> 23) & 1) != 0;
-  const bool sticky = (high & 0x7FFFFF) != 0 || low != 0;
-  kept += guard && (sticky || (kept & 1) != 0) ? 1 : 0;
   const int exponent = kExponentBias + 64 + ten.exponent - shift - leading_zero;
-  const int rounded_exponent = exponent + static_cast<int>(kept >> 40);
-  if (rounded_exponent < 1 || rounded_exponent > kMaxExponent) [[unlikely]] {
-    return Settled({Real{}, rounded_exponent > kMaxExponent});
-  }
-  return Settled({FromKeptBits(read.negative, exponent, kept), false});
+  return Settled(
+      RoundAndPack(read.negative, exponent, high | (low != 0 ? 1 : 0)));
 }
 
 }  // namespace
 
-Rounded ConvertDecimalExact(const DecimalNumber& number) {
-  if (const auto outside = OutsideTheRange(number)) return *outside;
-
+Rounded ConvertDecimalExact(const NumberSpans& number) {
   BigInteger numerator;
-  for (int i = 0; i < number.digit_count; ++i) {
-    MultiplyAdd(numerator, 10,
-                static_cast<std::uint64_t>(number.digits[i] - '0'));
-  }
+  int significant = 0;
+  const auto take = [&](const char* p, const char* stop) {
+    for (; p != stop; ++p) {
+      if (significant == 0 && *p == '0') continue;  // leading zeros
+      ++significant;
+      MultiplyAdd(numerator, 10, DigitValue(*p));
+    }
+  };
+  take(number.whole, number.whole_end);
+  take(number.fraction, number.fraction_end);
+  const int exponent =
+      number.exponent - static_cast<int>(number.fraction_end - number.fraction);
+  if (significant == 0) return {Real{}, false};
+  // The value lies in [10^top, 10^(top + 1)): beyond the range of Reals at
+  // least 1E39 is too large and anything below 1E-39 (so below 2^-128) is 0.
+  const int top = significant - 1 + exponent;
+  if (top > 38) return {Real{}, true};
+  if (top < -39) return {Real{}, false};
+
   BigInteger denominator = BigFromSmall(1);
-  if (number.exponent >= 0) {
-    MultiplyByPowerOfTen(numerator, number.exponent);
+  if (exponent >= 0) {
+    MultiplyByPowerOfTen(numerator, exponent);
   } else {
-    MultiplyByPowerOfTen(denominator, -number.exponent);
+    MultiplyByPowerOfTen(denominator, -exponent);
   }
 
   // Scale by 2^shift so that the quotient fills exactly 64 bits.
@@ -474,30 +453,79 @@ Rounded ConvertDecimalExact(const DecimalNumber& number) {
 
 namespace {
 
-// The exact reading, out of line so that the common way carries none of
-// it. ScanToken accepted the token, so LexNumber does too (the fuzz target
-// checks that they agree); were it not, the token would read as malformed.
-[[gnu::noinline]] Rounded ConvertTokenExact(std::string_view token) {
-  const std::optional<DecimalNumber> number = LexNumber(token);
-  return number ? ConvertDecimalExact(*number) : Rounded{Real{}, true};
+// The reading where the 64-bit powers of ten cannot settle the value,
+// out of line so that the common way carries none of it: ConvertWord,
+// and where that cannot settle it either, the exact reading of the spans,
+// which the lexer takes again here rather than the common way keeping them
+// in a frame for this rare case.
+[[gnu::noinline]] Rounded ConvertSlowly(std::string_view token,
+                                        LeadingDigits read) {
+  const Conversion quick = ConvertWord(read);
+  if (quick.settled) [[likely]] {
+    return quick.rounded;
+  }
+  NumberSpans spans;
+  SplitNumber(token, spans);
+  return ConvertDecimalExact(spans);
 }
 
 }  // namespace
 
-Rounded ConvertToken(std::string_view token) {
+bool SplitNumber(std::string_view token, NumberSpans& spans) {
   LeadingDigits read;
-  if (!ScanToken(token, read)) return {Real{}, true};
+  bool deferred = false;
+  return ScanToken<false>(token, spans, read, deferred);
+}
+
+namespace {
+
+// Any token: lexed, then read in doubles where those settle it, and the
+// slower ways where they do not.
+[[gnu::noinline]] Rounded ConvertAnyToken(std::string_view token) {
+  NumberSpans spans;
+  LeadingDigits read;
+  bool deferred = false;
+  if (!ScanToken<false>(token, spans, read, deferred)) return {Real{}, true};
 #if !defined(HALVING_INTEGER_REAL)
   // Returned from here, where the Real goes straight to its register.
   if (Real near; ConvertInDoubles(read, near)) [[likely]] {
     return {near, false};
   }
 #endif
-  const Conversion quick = ConvertWord(read);
-  if (quick.settled) [[likely]] {
-    return quick.rounded;
+  return ConvertSlowly(token, read);
+}
+
+#if !defined(HALVING_INTEGER_REAL)
+// A token of fewer than eight characters, nearly all that are typed, read
+// in doubles where those settle it, with no call and so no frame; where
+// they do not, ConvertAnyToken reads it again.
+[[gnu::always_inline]] inline Conversion ConvertShortToken(
+    std::string_view token) {
+  NumberSpans spans;
+  LeadingDigits read;
+  bool deferred = false;
+  if (!ScanToken<true>(token, spans, read, deferred)) {
+    return deferred ? kUnsettled : Settled({Real{}, true});
   }
-  return ConvertTokenExact(token);
+  if (Real near; ConvertInDoubles(read, near)) [[likely]] {
+    return Settled({near, false});
+  }
+  return kUnsettled;
+}
+#endif
+
+}  // namespace
+
+Rounded ConvertToken(std::string_view token) {
+#if !defined(HALVING_INTEGER_REAL)
+  if (token.size() < 8) {
+    const Conversion quick = ConvertShortToken(token);
+    if (quick.settled) [[likely]] {
+      return quick.rounded;
+    }
+  }
+#endif
+  return ConvertAnyToken(token);
 }
 
 }  // namespace halving

@@ -13,28 +13,32 @@ inline constexpr int kMaxTokenLength = 64;
 // code 32, cut to its first 64 characters. Empty when the line is blank.
 std::string_view FindToken(std::string_view line);
 
-// A token taken apart: its value is +/- digits * 10^exponent, with the
-// significant digits (leading zeros dropped) as a decimal integer.
-struct DecimalNumber {
+// A token taken apart by the lexer: the digits before and after its point,
+// as spans of the token (the fraction empty where there is no point), and
+// the value of its exponent part. The number is +/- (whole.fraction) *
+// 10^exponent. Exponent parts beyond +/-1000000 saturate there, which
+// cannot change the outcome of any token of at most 64 characters.
+struct NumberSpans {
   bool negative = false;
-  int digit_count = 0;
-  char digits[kMaxTokenLength];  // digit_count of them count
+  const char* whole = nullptr;
+  const char* whole_end = nullptr;
+  const char* fraction = nullptr;
+  const char* fraction_end = nullptr;
   int exponent = 0;
 };
 
 // Lexes a token of the form [+|-] digits [. digits] [(E|e) [+|-] (digits |
 // $ hexdigits)], where the whole part may be empty only before a point.
-// Exponent parts beyond +/-1000000 saturate there, which cannot change the
-// outcome of any token of at most 64 characters. Nothing when malformed.
-std::optional<DecimalNumber> LexNumber(std::string_view token);
+// False when malformed. The same lexer that ParseReal reads with.
+bool SplitNumber(std::string_view token, NumberSpans& spans);
 
 // The exact value correctly rounded to a Real (nearest, ties to even), by
 // exact big-integer arithmetic; its `overflow` is set when that lies above
 // the largest Real. Below the smallest, +0.
-Rounded ConvertDecimalExact(const DecimalNumber& number);
+Rounded ConvertDecimalExact(const NumberSpans& number);
 
 // The same value of a token, its `overflow` also set when the token is
-// malformed: the leading 19 digits taken as they are lexed and converted
+// malformed: its leading 19 digits, read from the lexed spans, converted
 // in doubles or with 64-bit powers of ten where those settle it, as they
 // nearly always do, and exactly (ConvertDecimalExact) where they do not.
 Rounded ConvertToken(std::string_view token);

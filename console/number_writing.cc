@@ -1,5 +1,6 @@
 #include "console/number_writing.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -33,10 +34,64 @@ constexpr std::uint64_t kTenToTwelve = 1000000000000;
   return DivideToWord(numerator, denominator, inexact);
 }
 
-// The same from a 64-bit power of ten: the exact value lies between the
-// products with the power as it is and with its slack added; where both
-// have the same whole part, that is the answer. One product serves for
-// both, the slack's share being a small one added to it.
+// 5^k for k up to 27, the largest below 2^64.
+constexpr int kMaxPowerOfFive = 27;
+consteval std::array<std::uint64_t, kMaxPowerOfFive + 1> MakePowersOfFive() {
+  std::array<std::uint64_t, kMaxPowerOfFive + 1> fives{};
+  fives[0] = 1;
+  for (std::size_t k = 1; k < fives.size(); ++k) fives[k] = fives[k - 1] * 5;
+  return fives;
+}
+constexpr auto kPowersOfFive = MakePowersOfFive();
+
+// Whether significand * 2^binary_exponent / 10^k is at least `whole`, in
+// 128-bit integers: both sides divided by 2^k, 5^k then fits a word. Nothing
+// where a side would not fit.
+std::optional<bool> AtLeastWhole(std::uint64_t significand, int binary_exponent,
+                                 int k, std::uint64_t whole) {
+  if (k > kMaxPowerOfFive) return std::nullopt;
+  const int shift = binary_exponent - k;
+  UnsignedWide left = significand;
+  UnsignedWide right = static_cast<UnsignedWide>(whole) *
+                       kPowersOfFive[static_cast<std::size_t>(k)];
+  if (shift >= 0) {
+    if (shift > 127 - 40) return std::nullopt;  // the significand has 40 bits
+    left <<= shift;
+  } else {
+    if (-shift > 127 || right >> (127 + shift) != 0) return std::nullopt;
+    right <<= -shift;
+  }
+  const auto high = [](UnsignedWide n) {
+    return static_cast<std::uint64_t>(n >> 64);
+  };
+  const auto low = [](UnsignedWide n) { return static_cast<std::uint64_t>(n); };
+  // By words, as the portable 128-bit type has no ordering.
+  return high(left) != high(right) ? high(left) > high(right)
+                                   : low(left) >= low(right);
+}
+
+// The whole part of the scaled value where the bounds of its power of ten
+// straddle a whole number, `whole` + 1: that or `whole`. Settled exactly
+// for a negative power (a tenth truncated, and so low), where a value that
+// scales to an exact whole number always lands; out of line, as rare.
+[[gnu::noinline]] std::optional<std::uint64_t> NearWhole(
+    std::uint64_t significand, int binary_exponent, int decimal_power,
+    std::uint64_t whole) {
+  if (decimal_power >= 0) return std::nullopt;
+  const std::optional<bool> at_least =
+      AtLeastWhole(significand, binary_exponent, -decimal_power, whole + 1);
+  if (!at_least) return std::nullopt;
+  return *at_least ? whole + 1 : whole;
+}
+
+// The same from a 64-bit power of ten. The significand moved up to fill a
+// word, so that the product's high word holds the whole part and the top
+// of the fraction, and one 64-bit shift takes the whole part out. The
+// exact value lies between the product with the power as it is and with
+// its slack added, which adds less than `slack` to the high word; where
+// both have the same whole part, that is the answer, and NearWhole decides
+// where they do not (kNearWhole) or nothing does.
+template <bool kNearWhole>
 std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
                                          int binary_exponent,
                                          int decimal_power) {
@@ -44,21 +99,28 @@ std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
     return std::nullopt;
   }
   const PowerOfTen& ten = PowerOfTenFor(decimal_power);
-  const int shift = 63 - binary_exponent - ten.exponent;
-  if (shift <= 0 || shift >= 128) return std::nullopt;
+  // The value is the product over 2^(64 + fraction_bits).
+  const int fraction_bits = 63 - binary_exponent - ten.exponent - 40;
+  if (fraction_bits < 0 || fraction_bits > 63) return std::nullopt;
   const UnsignedWide product =
-      static_cast<UnsignedWide>(significand) * ten.significand;
-  const UnsignedWide low = product >> shift;
-  const UnsignedWide high = (product + significand * ten.slack) >> shift;
-  if (low != high || low >> 64 != 0) return std::nullopt;
-  return static_cast<std::uint64_t>(low);
+      static_cast<UnsignedWide>(significand << 24) * ten.significand;
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  const std::uint64_t whole = high >> fraction_bits;
+  if (ten.slack == 0) return whole;
+  const std::uint64_t mask = (std::uint64_t{1} << fraction_bits) - 1;
+  // One more for the low word.
+  if ((high & mask) + ten.slack + 1 <= mask) [[likely]] {
+    return whole;
+  }
+  if constexpr (!kNearWhole) return std::nullopt;
+  return NearWhole(significand, binary_exponent, decimal_power, whole);
 }
 
 // Eight digits at once, the first in the lowest byte of the word: the two
 // halves of each four-digit group, then the two digits of each pair, are
 // split in parallel lanes of one 64-bit word (quotients by multiplying
 // with 2^20/100 and 2^10/10 rounded up, exact in these ranges).
-std::uint64_t EightDigits(std::uint32_t value) {
+std::uint64_t EightDigitCharacters(std::uint32_t value) {
   std::uint64_t lanes = value / 10000 | std::uint64_t{value % 10000} << 32;
   std::uint64_t high = (lanes * 10486 >> 20) & 0x0000007F0000007F;
   lanes = high | (lanes - high * 100) << 16;
@@ -67,22 +129,47 @@ std::uint64_t EightDigits(std::uint32_t value) {
   return lanes | 0x3030303030303030;
 }
 
+// "00" to "99", two characters for each value below 100.
+consteval std::array<char, 200> MakeTwoDigits() {
+  std::array<char, 200> table{};
+  for (std::size_t value = 0; value < 100; ++value) {
+    table[2 * value] = static_cast<char>('0' + value / 10);
+    table[2 * value + 1] = static_cast<char>('0' + value % 10);
+  }
+  return table;
+}
+constexpr auto kTwoDigits = MakeTwoDigits();
+
+void StoreTwoDigits(char* text, std::uint32_t value) {  // value below 100
+  text[0] = kTwoDigits[2 * value];
+  text[1] = kTwoDigits[2 * value + 1];
+}
+
 void StoreEightDigits(char* text, std::uint32_t value) {
-  std::uint64_t digits = EightDigits(value);
+  std::uint64_t digits = EightDigitCharacters(value);
   for (int k = 0; k < 8; ++k) {
     text[k] = static_cast<char>(digits & 0xFF);
     digits >>= 8;
   }
 }
 
-std::array<char, kScientificLength> Format(Real x, bool exact_only) {
-  std::array<char, kScientificLength> text;
-  const std::uint64_t packed = PackedBits(x);
-  text[0] = (packed & kSignBit) != 0 ? '-' : ' ';
+// The ways to the digits: 64-bit powers of ten alone, where a call would
+// make the common way save registers around it; then NearWhole where they
+// straddle a whole number, and big integers where that cannot settle it;
+// big integers alone.
+enum class Way { kQuick, kCareful, kExact };
+
+// The 17-character form into `text`; false where the quick way cannot
+// settle the digits.
+template <Way kWay>
+[[gnu::always_inline]] inline bool Format(
+    Real x, std::array<char, kScientificLength>& text) {
+  // The fields straight from the carrier: its 48-bit image is no use here.
+  text[0] = IsNegative(x) ? '-' : ' ';
   std::uint64_t mantissa = 0;  // the eleven digits
   int decimal_exponent = 0;
-  if (packed != 0) {
-    const int binary_exponent = ExponentOf(x) - kExponentBias;
+  if (const int exponent = ExponentOf(x); exponent != 0) {
+    const int binary_exponent = exponent - kExponentBias;
     const std::uint64_t significand = KeptBits(x);
     // floor(binary_exponent * log10(2)): the value, in [2^e, 2^(e+1)), has
     // this decimal exponent or the next one up, so the scaled value below
@@ -90,10 +177,15 @@ std::array<char, kScientificLength> Format(Real x, bool exact_only) {
     decimal_exponent = (binary_exponent * 315653) >> 20;
     const int scale = binary_exponent - kFractionBits;
     const int power = 11 - decimal_exponent;
-    const std::optional<std::uint64_t> fast =
-        exact_only ? std::nullopt : ScaledValue(significand, scale, power);
+    std::optional<std::uint64_t> scaled;
+    if constexpr (kWay != Way::kExact) {
+      scaled = ScaledValue<kWay == Way::kCareful>(significand, scale, power);
+    }
+    if constexpr (kWay == Way::kQuick) {
+      if (!scaled) return false;
+    }
     std::uint64_t digits =
-        fast ? *fast : ExactScaledValue(significand, scale, power);
+        scaled ? *scaled : ExactScaledValue(significand, scale, power);
     // Cutting a whole number's last digit off is the same as scaling by a
     // tenth less and cutting there.
     const bool thirteen = digits >= kTenToTwelve;
@@ -105,30 +197,49 @@ std::array<char, kScientificLength> Format(Real x, bool exact_only) {
       ++decimal_exponent;
     }
   }
-  const std::uint32_t leading =
-      static_cast<std::uint32_t>(mantissa / 100000000);
-  text[1] = static_cast<char>('0' + leading / 100);
+  const auto leading = static_cast<std::uint32_t>(mantissa / 100000000);
+  // leading / 100 for leading below 1000, by multiplying with 2^12 / 100
+  // rounded up.
+  const std::uint32_t first = leading * 41 >> 12;
+  text[1] = static_cast<char>('0' + first);
   text[2] = '.';
-  text[3] = static_cast<char>('0' + leading / 10 % 10);
-  text[4] = static_cast<char>('0' + leading % 10);
+  StoreTwoDigits(text.data() + 3, leading - first * 100);
   StoreEightDigits(text.data() + 5,
                    static_cast<std::uint32_t>(mantissa % 100000000));
   text[13] = 'E';
   text[14] = decimal_exponent < 0 ? '-' : '+';
-  const int shown = decimal_exponent < 0 ? -decimal_exponent : decimal_exponent;
-  text[15] = static_cast<char>('0' + shown / 10);
-  text[16] = static_cast<char>('0' + shown % 10);
+  StoreTwoDigits(
+      text.data() + 15,
+      static_cast<std::uint32_t>(decimal_exponent < 0 ? -decimal_exponent
+                                                      : decimal_exponent));
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+[[gnu::noinline, gnu::cold]] std::array<char, kScientificLength>
+FormatCarefully(Real x) {
+  std::array<char, kScientificLength> text;
+  Format<Way::kCareful>(x, text);
   return text;
 }
 
 }  // namespace
 
 std::array<char, kScientificLength> FormatScientific(Real x) {
-  return Format(x, false);
+  std::array<char, kScientificLength> text;
+  if (Format<Way::kQuick>(x, text)) [[likely]] {
+    return text;
+  }
+  return FormatCarefully(x);
 }
 
 std::array<char, kScientificLength> FormatScientificExact(Real x) {
-  return Format(x, true);
+  std::array<char, kScientificLength> text;
+  Format<Way::kExact>(x, text);
+  return text;
 }
 
 }  // namespace halving

@@ -24,14 +24,16 @@ namespace halving {
 namespace {
 
 #ifdef HAVE_MPFR
-// The token in MPFR's syntax, from the lexer's parts: digits, then the
-// decimal exponent. Only valid tokens get here.
-std::string OracleText(const DecimalNumber& number) {
-  std::string text = number.negative ? "-" : "";
-  text.append(number.digits, static_cast<std::size_t>(number.digit_count));
-  if (number.digit_count == 0) text += '0';
+// The token in MPFR's syntax, from the lexer's spans: the digits on both
+// sides of the point, then the decimal exponent less the fraction's
+// places. Only valid tokens get here.
+std::string OracleText(const NumberSpans& number) {
+  std::string text = number.negative ? "-0" : "0";
+  text.append(number.whole, number.whole_end);
+  text.append(number.fraction, number.fraction_end);
   text += 'e';
-  text += std::to_string(number.exponent);
+  text +=
+      std::to_string(number.exponent - (number.fraction_end - number.fraction));
   return text;
 }
 #endif
@@ -80,19 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string line(reinterpret_cast<const char*>(data), size);
   const std::string_view token = FindToken(line);
   Check(token.size() <= kMaxTokenLength, "token length");
-  const std::optional<DecimalNumber> number = LexNumber(token);
-  Check(number.has_value() == WellFormed(token), "well-formed tokens lex");
-  Check(number.has_value() || !ParseReal(token).has_value(),
+  NumberSpans number;
+  const bool lexed = SplitNumber(token, number);
+  Check(lexed == WellFormed(token), "well-formed tokens lex");
+  Check(lexed || !ParseReal(token).has_value(),
         "ParseReal refuses what does not lex");
-  if (number) {
-    const Rounded exact = ConvertDecimalExact(*number);
+  if (lexed) {
+    const Rounded exact = ConvertDecimalExact(number);
     const std::optional<Real> read = ParseReal(token);
     Check(read.has_value() != exact.overflow, "too large is malformed");
     Check(!read || *read == exact.value,
           "the fast reading agrees with the exact one");
 #ifdef HAVE_MPFR
     static Oracle oracle;
-    const Rounded expected = oracle.Read(OracleText(*number));
+    const Rounded expected = oracle.Read(OracleText(number));
     Check(exact.overflow == expected.overflow, "overflow as the oracle");
     Check(exact.overflow || exact.value == expected.value,
           "value as the oracle");

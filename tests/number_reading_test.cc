@@ -21,9 +21,11 @@ double P(int power) { return std::ldexp(1.0, power); }
 // The token reads as the exact reading of its lexed form does: the same
 // Real, or nothing where that overflows.
 ::testing::AssertionResult ReadsAsTheExactReading(const std::string& token) {
-  const std::optional<DecimalNumber> number = LexNumber(token);
-  if (!number) return ::testing::AssertionFailure() << token << " does not lex";
-  const Rounded exact = ConvertDecimalExact(*number);
+  NumberSpans spans;
+  if (!SplitNumber(token, spans)) {
+    return ::testing::AssertionFailure() << token << " does not lex";
+  }
+  const Rounded exact = ConvertDecimalExact(spans);
   const std::optional<Real> read = ParseReal(token);
   if (read.has_value() == exact.overflow) {
     return ::testing::AssertionFailure()
@@ -130,9 +132,9 @@ TEST(ParseRealTest, MalformedForms) {
 
 // Runs of digits of every length up to the longest token, so that each
 // place where a run can end within eight characters read at once is met:
-// the significant digits are the run's own, leading zeros dropped, and a
-// character just outside '0'..'9' right after a run makes a malformed token.
-TEST(LexNumberTest, DigitRunsOfEveryLength) {
+// the spans are the runs on either side of the point, and a character just
+// outside '0'..'9' right after a run makes a malformed token.
+TEST(SplitNumberTest, DigitRunsOfEveryLength) {
   std::mt19937_64 random(11);
   const auto digit_run = [&](int length) {
     std::string run;
@@ -146,19 +148,16 @@ TEST(LexNumberTest, DigitRunsOfEveryLength) {
          ++fraction) {
       const std::string a = digit_run(whole), b = digit_run(fraction);
       const std::string token = a + "." + b;
-      const std::optional<DecimalNumber> number = LexNumber(token);
-      ASSERT_TRUE(number.has_value()) << token;
-      std::string significant = a + b;
-      significant.erase(0, significant.find_first_not_of('0'));
-      EXPECT_EQ(std::string(number->digits,
-                            static_cast<std::size_t>(number->digit_count)),
-                significant)
-          << token;
-      EXPECT_EQ(number->exponent, -fraction) << token;
+      NumberSpans spans;
+      ASSERT_TRUE(SplitNumber(token, spans)) << token;
+      EXPECT_EQ(std::string(spans.whole, spans.whole_end), a) << token;
+      EXPECT_EQ(std::string(spans.fraction, spans.fraction_end), b) << token;
+      EXPECT_EQ(spans.exponent, 0) << token;
       if (token.size() < kMaxTokenLength) {
         for (const char after : {'/', ':', '\x80', '\xB5'}) {
           for (const std::string& bad : {a + after + b, token + after}) {
-            EXPECT_FALSE(LexNumber(bad).has_value()) << bad;
+            NumberSpans bad_spans;
+            EXPECT_FALSE(SplitNumber(bad, bad_spans)) << bad;
             EXPECT_FALSE(ParseReal(bad).has_value()) << bad;
           }
         }
@@ -304,6 +303,24 @@ TEST(ParseRealTest, LongWordsAgreeWithTheExactReadingNearMidpoints) {
   }
   for (const std::string& token : tokens) {
     ASSERT_TRUE(ReadsAsTheExactReading(token));
+  }
+}
+
+// Words times powers from 10^-64 to 10^-39 are read in doubles too, where
+// the double lies above 2^-127: tokens of 1 to 19 digits around the
+// smallest Real, from a quarter of it to eight times it, where the reading
+// must tell the Reals, the midpoint below the smallest and zero apart.
+TEST(ParseRealTest, SmallPowersAgreeWithTheExactReadingNearTheBottom) {
+  std::mt19937_64 random(29);
+  for (int i = 0; i < 40000; ++i) {
+    const double value =
+        std::ldexp(1.0 + static_cast<double>(random() % 1000000) / 1e6,
+                   -130 + static_cast<int>(random() % 5));
+    const int digits = 1 + static_cast<int>(random() % 19);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*E", digits - 1,
+                  random() % 2 ? -value : value);
+    ASSERT_TRUE(ReadsAsTheExactReading(text));
   }
 }
 

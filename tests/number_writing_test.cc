@@ -78,5 +78,30 @@ TEST(FormatScientificTest, FastPathAgreesWithExactDigits) {
   }
 }
 
+// Whole numbers of 13 digits and more whose cut to twelve digits is exact:
+// an odd factor times 5^a times 2^b, so divisible by 10^min(a, b). Their
+// scaled form is an exact whole number, which a truncated tenth puts just
+// below; each must still come out as the exact digits say, and with the
+// 12th digit 5 or not.
+TEST(FormatScientificTest, ExactWholeScaledValuesAgreeWithExactDigits) {
+  std::vector<Real> values;
+  for (std::uint64_t odd = 1; odd < 200; odd += 2) {
+    std::uint64_t five = 1;
+    for (int a = 0; a <= 17 && odd * five < (std::uint64_t{1} << 40);
+         ++a, five *= 5) {
+      for (int b = 0; b <= 90; ++b) {
+        const double value = std::ldexp(static_cast<double>(odd * five), b);
+        if (value >= 1e12 && value < 1e38) values.push_back(FromDouble(value));
+      }
+    }
+  }
+  ASSERT_GT(values.size(), 10000u);
+  for (const Real x : values) {
+    ASSERT_EQ(Text(x),
+              std::string(FormatScientificExact(x).data(), kScientificLength))
+        << ToDouble(x);
+  }
+}
+
 }  // namespace
 }  // namespace halving

@@ -101,8 +101,8 @@ TEST(ParseRealTest, AgreesWithTheOracleOnRandomTokens) {
   for (int i = 0; i < 100000; ++i) {
     const Spelling s = RandomSpelling(random);
     ASSERT_LE(s.token.size(), 64u);
-    const std::optional<DecimalNumber> number = LexNumber(s.token);
-    ASSERT_TRUE(number.has_value()) << s.token;
+    NumberSpans spans;
+    ASSERT_TRUE(SplitNumber(s.token, spans)) << s.token;
     const Rounded expected = oracle.Read(s.oracle);
     const std::optional<Real> actual = ParseReal(s.token);
     ASSERT_EQ(expected.overflow, !actual.has_value()) << s.token;

@@ -1,0 +1,158 @@
+// The work of number reading and writing, for counting its instructions
+// per call under callgrind (bench/instructions.sh): each kind of work runs
+// a number of passes over a fixed table of inputs, so that the difference
+// between two pass counts holds the calls and their loop alone, without
+// the start-up or the making of the table. Instructions, unlike times, are
+// the same from machine to machine.
+//
+// Usage: instruction_counts WORK PASSES, WORK one of those in kWorks.
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/real.h"
+#include "console/number_reading.h"
+#include "console/number_writing.h"
+
+namespace halving {
+namespace {
+
+constexpr std::size_t kTable = 1000;
+
+// Keeps the compiler from dropping a result or hoisting a call out of the
+// loop, at no instruction of its own where the result is in registers.
+template <typename Value>
+void Keep(const Value& value) {
+  asm volatile("" : : "g"(value) : "memory");
+}
+
+// The Real's own bits, whichever way it is carried: a move, where its
+// 48-bit image would cost a dozen instructions of no interest here.
+void Keep(const std::optional<Real>& read) {
+  Keep(read.has_value());
+  if (read) Keep(std::bit_cast<std::uint64_t>(*read));
+}
+
+void Keep(const std::array<char, kScientificLength>& text) {
+  asm volatile("" : : "m"(text) : "memory");
+}
+
+std::mt19937_64 random_source(2026);
+
+double Uniform(double low, double high) {
+  return std::uniform_real_distribution<double>(low, high)(random_source);
+}
+
+double RandomSign() { return random_source() % 2 ? -1 : 1; }
+
+std::vector<std::string> TokenTable(std::string (*make)()) {
+  std::vector<std::string> table;
+  for (std::size_t i = 0; i < kTable; ++i) table.push_back(make());
+  return table;
+}
+
+std::string Printed(const char* format, int digits, double value) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, digits, value);
+  return text;
+}
+
+// As typed at the prompts: the canonical inputs, and 1 to 4 significant
+// digits from 10^-3 to 10^3 in %g's own choice of form.
+std::string ShortToken() {
+  static const char* const kTyped[] = {"-2", "0", "0.001", "2", "-1", "0.5"};
+  if (random_source() % 2 == 0) return kTyped[random_source() % 6];
+  return Printed("%.*g", 1 + static_cast<int>(random_source() % 4),
+                 RandomSign() * std::pow(10.0, Uniform(-3, 3)));
+}
+
+// 17 significant digits in E notation, exponents from -20 to 20.
+std::string SeventeenDigitToken() {
+  return Printed("%.*E", 16, RandomSign() * std::pow(10.0, Uniform(-20, 20)));
+}
+
+// 17 significant digits with an exponent of 25 to 38, of either sign.
+std::string LargeExponentToken() {
+  const double exponent = Uniform(25, 38.2);
+  return Printed(
+      "%.*E", 16,
+      RandomSign() *
+          std::pow(10.0, random_source() % 2 == 0 ? exponent : -exponent));
+}
+
+void Read(const std::vector<std::string>& tokens, int passes) {
+  for (int pass = 0; pass < passes; ++pass) {
+    for (const std::string& token : tokens) Keep(ParseReal(token));
+  }
+}
+
+std::vector<Real> RealTable(double (*make)(std::size_t)) {
+  std::vector<Real> table;
+  for (std::size_t i = 0; i < kTable; ++i) table.push_back(FromDouble(make(i)));
+  return table;
+}
+
+// Log-uniform over 10^-30 to 10^30, of either sign.
+double LogUniform(std::size_t) {
+  return RandomSign() * std::pow(10.0, Uniform(-30, 30));
+}
+
+// The iteration counts a search reports: whole numbers up to 60.
+double IterationCount(std::size_t i) { return static_cast<double>(i % 61); }
+
+void Write(const std::vector<Real>& values, int passes) {
+  for (int pass = 0; pass < passes; ++pass) {
+    for (const Real value : values) Keep(FormatScientific(value));
+  }
+}
+
+struct Work {
+  const char* name;
+  void (*run)(int passes);
+};
+
+const Work kWorks[] = {
+    {"read_short", [](int passes) { Read(TokenTable(ShortToken), passes); }},
+    {"read_17_digits",
+     [](int passes) { Read(TokenTable(SeventeenDigitToken), passes); }},
+    {"read_exponent_25_38",
+     [](int passes) { Read(TokenTable(LargeExponentToken), passes); }},
+    {"write_log_uniform",
+     [](int passes) { Write(RealTable(LogUniform), passes); }},
+    {"write_counts",
+     [](int passes) { Write(RealTable(IterationCount), passes); }},
+};
+
+}  // namespace
+}  // namespace halving
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+    for (const halving::Work& work : halving::kWorks) {
+      std::printf("%s\n", work.name);
+    }
+    return 0;
+  }
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s WORK PASSES | --list\n", argv[0]);
+    return 2;
+  }
+  for (const halving::Work& work : halving::kWorks) {
+    if (std::strcmp(argv[1], work.name) == 0) {
+      work.run(std::atoi(argv[2]));
+      std::printf("%zu\n", halving::kTable);
+      return 0;
+    }
+  }
+  std::fprintf(stderr, "no work named %s\n", argv[1]);
+  return 2;
+}
