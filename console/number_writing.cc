@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "console/big_integer.h"
@@ -140,9 +141,9 @@ consteval std::array<char, 200> MakeTwoDigits() {
 }
 constexpr auto kTwoDigits = MakeTwoDigits();
 
+// One two-byte copy rather than two loads and two stores.
 void StoreTwoDigits(char* text, std::uint32_t value) {  // value below 100
-  text[0] = kTwoDigits[2 * value];
-  text[1] = kTwoDigits[2 * value + 1];
+  std::memcpy(text, &kTwoDigits[2 * value], 2);
 }
 
 void StoreEightDigits(char* text, std::uint32_t value) {
@@ -188,10 +189,11 @@ template <Way kWay>
         scaled ? *scaled : ExactScaledValue(significand, scale, power);
     // Cutting a whole number's last digit off is the same as scaling by a
     // tenth less and cutting there.
+    // The twelfth digit rounds half up; with thirteen digits, floor(
+    // (floor(digits / 10) + 5) / 10) is floor((digits + 50) / 100).
     const bool thirteen = digits >= kTenToTwelve;
-    digits = thirteen ? digits / 10 : digits;
     decimal_exponent += thirteen ? 1 : 0;
-    mantissa = (digits + 5) / 10;  // the twelfth digit rounds half up
+    mantissa = thirteen ? (digits + 50) / 100 : (digits + 5) / 10;
     if (mantissa == kTenToEleven) {
       mantissa = kTenToEleven / 10;
       ++decimal_exponent;
@@ -219,21 +221,21 @@ template <Way kWay>
 
 namespace {
 
-[[gnu::noinline, gnu::cold]] std::array<char, kScientificLength>
-FormatCarefully(Real x) {
-  std::array<char, kScientificLength> text;
+[[gnu::noinline, gnu::cold]] void FormatCarefully(
+    Real x, std::array<char, kScientificLength>& text) {
   Format<Way::kCareful>(x, text);
-  return text;
 }
 
 }  // namespace
 
+// One result object on every way, so that the digits are written straight
+// into the caller's and not copied there.
 std::array<char, kScientificLength> FormatScientific(Real x) {
   std::array<char, kScientificLength> text;
-  if (Format<Way::kQuick>(x, text)) [[likely]] {
-    return text;
+  if (!Format<Way::kQuick>(x, text)) [[unlikely]] {
+    FormatCarefully(x, text);
   }
-  return FormatCarefully(x);
+  return text;
 }
 
 std::array<char, kScientificLength> FormatScientificExact(Real x) {
