@@ -85,6 +85,33 @@ std::optional<bool> AtLeastWhole(std::uint64_t significand, int binary_exponent,
   return *at_least ? whole + 1 : whole;
 }
 
+// floor(binary_exponent * log10(2)), for the binary exponents of Reals.
+constexpr int DecimalExponentBelow(int binary_exponent) {
+  return (binary_exponent * 315653) >> 20;
+}
+
+// The bits of the fraction below the whole part in the high word of
+// ScaledValue's product: the value is the product over 2^(64 +
+// fraction_bits).
+constexpr int FractionBits(int binary_exponent, int decimal_power) {
+  return 63 - binary_exponent - PowerOfTenFor(decimal_power).exponent - 40;
+}
+
+// Every nonzero Real scales to its twelve or thirteen digits by a power in
+// the table, with the whole part within the high word, so that the common
+// way checks neither.
+consteval bool EveryScalingFits() {
+  for (int exponent = 1; exponent <= kMaxExponent; ++exponent) {
+    const int binary_exponent = exponent - kExponentBias;
+    const int power = 11 - DecimalExponentBelow(binary_exponent);
+    if (power < kMinPowerOfTen || power > kMaxPowerOfTen) return false;
+    const int bits = FractionBits(binary_exponent - kFractionBits, power);
+    if (bits < 0 || bits > 63) return false;
+  }
+  return true;
+}
+static_assert(EveryScalingFits());
+
 // The same from a 64-bit power of ten. The significand moved up to fill a
 // word, so that the product's high word holds the whole part and the top
 // of the fraction, and one 64-bit shift takes the whole part out. The
@@ -96,13 +123,8 @@ template <bool kNearWhole>
 std::optional<std::uint64_t> ScaledValue(std::uint64_t significand,
                                          int binary_exponent,
                                          int decimal_power) {
-  if (decimal_power < kMinPowerOfTen || decimal_power > kMaxPowerOfTen) {
-    return std::nullopt;
-  }
   const PowerOfTen& ten = PowerOfTenFor(decimal_power);
-  // The value is the product over 2^(64 + fraction_bits).
-  const int fraction_bits = 63 - binary_exponent - ten.exponent - 40;
-  if (fraction_bits < 0 || fraction_bits > 63) return std::nullopt;
+  const int fraction_bits = FractionBits(binary_exponent, decimal_power);
   const UnsignedWide product =
       static_cast<UnsignedWide>(significand << 24) * ten.significand;
   const auto high = static_cast<std::uint64_t>(product >> 64);
@@ -172,10 +194,9 @@ template <Way kWay>
   if (const int exponent = ExponentOf(x); exponent != 0) {
     const int binary_exponent = exponent - kExponentBias;
     const std::uint64_t significand = KeptBits(x);
-    // floor(binary_exponent * log10(2)): the value, in [2^e, 2^(e+1)), has
-    // this decimal exponent or the next one up, so the scaled value below
-    // has twelve digits or thirteen.
-    decimal_exponent = (binary_exponent * 315653) >> 20;
+    // The value, in [2^e, 2^(e+1)), has this decimal exponent or the next
+    // one up, so the scaled value below has twelve digits or thirteen.
+    decimal_exponent = DecimalExponentBelow(binary_exponent);
     const int scale = binary_exponent - kFractionBits;
     const int power = 11 - decimal_exponent;
     std::optional<std::uint64_t> scaled;
