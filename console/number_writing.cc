@@ -188,7 +188,9 @@ template <Way kWay>
 [[gnu::always_inline]] inline bool Format(
     Real x, std::array<char, kScientificLength>& text) {
   // The fields straight from the carrier: its 48-bit image is no use here.
-  text[0] = IsNegative(x) ? '-' : ' ';
+  // The sign's character by arithmetic, which takes two instructions fewer
+  // than a select.
+  text[0] = static_cast<char>(' ' + ('-' - ' ') * IsNegative(x));
   std::uint64_t mantissa = 0;  // the eleven digits
   int decimal_exponent = 0;
   if (const int exponent = ExponentOf(x); exponent != 0) {
