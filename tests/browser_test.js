@@ -206,14 +206,27 @@ test('a UTF-8 character is one key, and text after the number is ignored', async
   await waitForRows(screen);
 });
 
-test('a paste is one event of several lines', async () => {
-  await page.evaluate(() => {
+// Pastes `text` into the terminal, as the browser does from the clipboard.
+async function paste(text) {
+  await page.evaluate((pasted) => {
     const data = new DataTransfer();
-    data.setData('text/plain', '-2\n0\n0.001\n');
+    data.setData('text/plain', pasted);
     document.querySelector('#terminal textarea')
         .dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
-  });
+  }, text);
+}
+
+test('a paste is one event of several lines', async () => {
+  await paste('-2\n0\n0.001\n');
   await waitForRows(kCanonicalScreen);
+});
+
+// The keys typed ahead are looked at whenever a line is written: a Ctrl-C
+// among them ends the run right after the next one.
+test('a Ctrl-C typed ahead ends the run at the next line written', async () => {
+  await paste('-2\n0\n0.001\n\x03');
+  assert.equal(await waitForEnd(), 255);
+  await waitForRows(['Enter a', '-2', 'Enter b', '^C']);
 });
 
 // The place in the error line of a run that types `lines`, ended by 106.
@@ -238,9 +251,14 @@ test('a malformed number ends the run with 106 at the same place each run', asyn
   assert.match(rows[2], kErrorLine);
   await type('x');
   await waitForRows(['Enter a']);
+  // Each prompt reads its number from a call of its own.
+  const places = [];
   for (const lines of ['1,5\n', '0\n1E\n', '0\n1\n-\n']) {
-    assert.equal(await placeOf106(lines), await placeOf106(lines), lines);
+    const place = await placeOf106(lines);
+    assert.equal(await placeOf106(lines), place, lines);
+    places.push(place);
   }
+  assert.equal(new Set(places).size, 3, places.join(' '));
 });
 
 test('the screen is 80 columns wide', async () => {
