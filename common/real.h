@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "common/bit_cast.h"
 #include "common/real_exact.h"
 #include "common/real_format.h"
 #include "common/stop.h"
@@ -65,7 +66,7 @@ namespace real_internal {
 // The Real nearest a double, for constants and tests.
 constexpr Real FromDouble(double value) {
   constexpr int kDoubleBias = kDoubleLayout.exponent_bias;
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = BitCast<std::uint64_t>(value);
   const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
   if (exponent == 0) return Real{};  // zero, or far below the Real range
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);

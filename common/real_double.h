@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/bit_cast.h"
 #include "common/real_exact.h"
 #include "common/real_format.h"
 
@@ -79,17 +80,16 @@ inline double WithExponentIncreased(double d) {
 }
 #else
 inline double RoundTo40Bits(double d) {
-  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(d) + 0x1000) &
-                               ~std::uint64_t{0x1FFF});
+  return BitCast<double>((BitCast<std::uint64_t>(d) + 0x1000) &
+                         ~std::uint64_t{0x1FFF});
 }
 inline double RoundTo40BitsEven(double d) {
-  const auto bits = std::bit_cast<std::uint64_t>(d);
-  return std::bit_cast<double>(((bits + 0x1000) & ~std::uint64_t{0x1FFF}) &
-                               ((bits + 0x0FFF) | ~std::uint64_t{0x2000}));
+  const auto bits = BitCast<std::uint64_t>(d);
+  return BitCast<double>(((bits + 0x1000) & ~std::uint64_t{0x1FFF}) &
+                         ((bits + 0x0FFF) | ~std::uint64_t{0x2000}));
 }
 inline double WithExponentIncreased(double d) {
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) +
-                               (std::uint64_t{1} << 52));
+  return BitCast<double>(BitCast<std::uint64_t>(d) + (std::uint64_t{1} << 52));
 }
 #endif
 
@@ -101,13 +101,13 @@ inline double WithExponentIncreased(double d) {
 
 // The low word of a double.
 constexpr std::uint32_t LowWord(double d) {
-  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d));
+  return static_cast<std::uint32_t>(BitCast<std::uint64_t>(d));
 }
 
 // The top 32 bits of the magnitude of `d`: shifting right by 31 moves the
 // sign out of the low word. Doubles in order of magnitude keep this order.
 constexpr std::uint32_t TopOfMagnitude(double d) {
-  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(d) >> 31);
+  return static_cast<std::uint32_t>(BitCast<std::uint64_t>(d) >> 31);
 }
 
 // Whether the double lies exactly half-way between two Reals, from its low
@@ -136,7 +136,7 @@ constexpr auto ZeroOrOutOfRange(Word top) {
 inline bool HalfWay(double d) { return HalfWay(LowWord(d)); }
 // On the whole word, where a 64-bit comparison costs no more.
 inline bool ZeroOrOutOfRange(double d) {
-  return ZeroOrOutOfRange<std::uint64_t>(std::bit_cast<std::uint64_t>(d) << 1);
+  return ZeroOrOutOfRange<std::uint64_t>(BitCast<std::uint64_t>(d) << 1);
 }
 
 // Zero over zero, a NaN, counts as too large, as every quotient by zero.

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "common/bit_cast.h"
+
 namespace halving {
 
 // The program's one number type. Its values are those of a 48-bit format:
@@ -49,16 +51,15 @@ struct Real {
   double value = 0.0;
   // The same representation: for Reals, the same value.
   friend constexpr bool operator==(Real x, Real y) {
-    return std::bit_cast<std::uint64_t>(x.value) ==
-           std::bit_cast<std::uint64_t>(y.value);
+    return BitCast<std::uint64_t>(x.value) == BitCast<std::uint64_t>(y.value);
   }
 };
 inline constexpr WordLayout kCarrierLayout = kDoubleLayout;
 constexpr std::uint64_t WordOf(Real x) {
-  return std::bit_cast<std::uint64_t>(x.value);
+  return BitCast<std::uint64_t>(x.value);
 }
 constexpr Real RealOfWord(std::uint64_t word) {
-  return Real{std::bit_cast<double>(word)};
+  return Real{BitCast<double>(word)};
 }
 #endif
 
@@ -127,7 +128,7 @@ constexpr Real FromPackedBits(std::uint64_t packed) {
 constexpr double ToDouble(Real x) {
   const int exponent = ExponentOf(x);
   if (exponent == 0) return 0.0;
-  return std::bit_cast<double>(
+  return BitCast<double>(
       WordOfKeptBits(kDoubleLayout, IsNegative(x), exponent, KeptBits(x)));
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "common/bit_cast.h"
 #include "console/big_integer.h"
 #include "console/powers_of_ten.h"
 
@@ -344,7 +345,7 @@ constexpr auto kDoubleTens = MakeDoubleTens();
       static_cast<double>(word) *
       kDoubleTens[static_cast<std::size_t>(read.power - kSmallestDoubleTen)];
   constexpr std::uint32_t kMargin = 4;
-  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const auto bits = BitCast<std::uint64_t>(d);
   const auto low = static_cast<std::uint32_t>(bits);
   if (((low + 0x1000 + kMargin) & 0x1FFF) <= 2 * kMargin) return false;
   // Only below 10^-38 can a word reach below 2^-127; without the sign, 0

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "common/bit_cast.h"
 #include "common/real_pair.h"
 #include "tests/real_generator.h"
 #include "tests/rounded_matcher.h"
@@ -159,7 +160,7 @@ TEST(RealTest, HardwarePathAgreesWithExactArithmetic) {
                        : op.name[0] == 'd' ? x.value - y.value
                        : op.name[0] == 'p' ? x.value * y.value
                                            : x.value / y.value;
-      half_way += (std::bit_cast<std::uint64_t>(d) & 0x1FFF) == 0x1000;
+      half_way += (BitCast<std::uint64_t>(d) & 0x1FFF) == 0x1000;
       ASSERT_TRUE(SameRounded(op.exact(x, y), op.fast(x, y)))
           << op.name << " of " << ToDouble(x) << " and " << ToDouble(y);
     }
@@ -182,7 +183,7 @@ TEST(RealTest, SumsAgreeWithExactArithmeticOnAndOffMidpoints) {
                    : i % 3 == 1 ? operands.Near(x)
                                 : operands.HalfWayPartner(x);
     if (i % 3 == 2 && !(x == y)) {
-      const auto bits = std::bit_cast<std::uint64_t>(x.value + y.value);
+      const auto bits = BitCast<std::uint64_t>(x.value + y.value);
       half_way_inexact += (bits & 0x1FFF) == 0x1000;
     }
     ASSERT_TRUE(SameRounded(exact::Sum(x, y), Sum(x, y)))
@@ -287,12 +288,16 @@ TEST(RealTest, ComparisonAndAbsoluteValue) {
   EXPECT_EQ(PackedBits(-R(0)), 0u);
 }
 
+// A death test runs its case in a process of its own, made by fork; the
+// web build has no fork, and leaves these to the native builds.
+#if GTEST_HAS_DEATH_TEST
 TEST(RealDeathTest, OverflowStopsTheRunWith205) {
   EXPECT_EXIT(R(kMax) * R(2), testing::ExitedWithCode(205), "");
   EXPECT_EXIT(R(kMax) + R(kMax), testing::ExitedWithCode(205), "");
   EXPECT_EXIT(R(1) / R(0), testing::ExitedWithCode(205), "");
   EXPECT_EXIT(TwiceOrStop(R(-kMax)), testing::ExitedWithCode(205), "");
 }
+#endif
 
 }  // namespace
 }  // namespace halving

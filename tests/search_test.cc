@@ -150,12 +150,16 @@ TEST(SearchMinimumTest, RunsThatEndByThemselvesAreUnchanged) {
   }
 }
 
+// A death test runs its case in a process of its own, made by fork; the
+// web build has no fork, and leaves these to the native builds.
+#if GTEST_HAS_DEATH_TEST
 TEST(SearchMinimumDeathTest, OverflowStopsTheRunWith205) {
   EXPECT_EXIT(SearchMinimum(R(-1e13), R(1e13), R(1)),
               testing::ExitedWithCode(205), "");
   EXPECT_EXIT(SearchMinimum(R(1.7e38), R(1.7e38), R(1)),
               testing::ExitedWithCode(205), "");
 }
+#endif
 
 }  // namespace
 }  // namespace halving
