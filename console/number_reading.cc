@@ -67,6 +67,13 @@ int LeadingDigitCount(std::uint64_t bytes) {
   return other == 0 ? 8 : std::countr_zero(other) / 8;
 }
 
+// The ways through the lexer: tokens of fewer than eight characters
+// (kShort), nearly all that are typed, with no eight to take at once; any
+// token, leaving the rare forms to the full way (kQuick); and the full way
+// (kFull), with calls for those forms. The quick ways make no call, which
+// would make the common way save registers around it.
+enum class Way { kShort, kQuick, kFull };
+
 // The digits of an exponent part in [p, end), in any form: decimal digits
 // or $ and hex digits. Its value saturates at kExponentLimit, and grows no
 // further once there. Null when it has no digits or is followed by more.
@@ -87,10 +94,9 @@ int LeadingDigitCount(std::uint64_t bytes) {
 // The exponent part after its E at `p`, which ends the token: sign, then
 // decimal digits or $ and hex digits. Null when it has no digits or
 // anything follows them. One or two decimal digits, nearly every exponent
-// a Real can have, are taken at once; where `kShort`, the other forms are
-// left to the lexer for any token (`deferred`), so that the short way
-// makes no call.
-template <bool kShort>
+// a Real can have, are taken at once; on the quick ways the other forms
+// are left to the full lexer (`deferred`), so that those make no call.
+template <Way kWay>
 [[gnu::always_inline]] inline const char* TakeExponent(const char* p,
                                                        const char* end,
                                                        int& exponent,
@@ -106,7 +112,7 @@ template <bool kShort>
     if (const unsigned first = DigitValue(p[0]); first <= 9) value = first;
   }
   if (value == kNotTaken) [[unlikely]] {
-    if constexpr (kShort) {
+    if constexpr (kWay != Way::kFull) {
       deferred = true;
       return nullptr;
     }
@@ -180,13 +186,13 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
 // read again. Eight at a time while eight characters are left; a run that
 // ends within them is taken in the same step, its digits shifted up to the
 // last places and the characters after it shifted out. A token of fewer
-// than eight characters (kShort) has no eight to take. Returns the end of
-// the run.
-template <bool kShort>
+// than eight characters (Way::kShort) has no eight to take. Returns the
+// end of the run.
+template <Way kWay>
 [[gnu::always_inline]] inline const char* ScanDigits(const char* p,
                                                      const char* end,
                                                      std::uint64_t& word) {
-  if constexpr (!kShort) {
+  if constexpr (kWay != Way::kShort) {
     for (; end - p >= 8; p += 8) {
       const std::uint64_t bytes = EightBytes(p);
       const int leading = LeadingDigitCount(bytes);
@@ -242,11 +248,9 @@ template <bool kShort>
 }
 
 // The one lexer: takes the token apart into its spans and reads its
-// leading digits in the same pass. False when malformed. Made twice, for
-// tokens of fewer than eight characters (kShort) and for any, so that the
-// short ones, nearly all that are typed, take a way that needs few
-// registers and no frame.
-template <bool kShort>
+// leading digits in the same pass. False when malformed, or where a quick
+// way leaves the token to the full one (`deferred`).
+template <Way kWay>
 [[gnu::always_inline]] inline bool ScanToken(std::string_view token,
                                              NumberSpans& spans,
                                              LeadingDigits& read,
@@ -257,19 +261,19 @@ template <bool kShort>
   if (p != end && (*p == '+' || *p == '-')) spans.negative = *p++ == '-';
   spans.whole = p;
   std::uint64_t word = 0;
-  p = ScanDigits<kShort>(p, end, word);
+  p = ScanDigits<kWay>(p, end, word);
   spans.whole_end = p;
   spans.fraction = p;
   if (p != end && *p == '.') {
     spans.fraction = ++p;
-    p = ScanDigits<kShort>(p, end, word);
+    p = ScanDigits<kWay>(p, end, word);
   } else if (p == spans.whole) {
     return false;
   }
   spans.fraction_end = p;
   spans.exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
-    p = TakeExponent<kShort>(p + 1, end, spans.exponent, deferred);
+    p = TakeExponent<kWay>(p + 1, end, spans.exponent, deferred);
     if (p == nullptr) return false;
   }
   if (p != end) return false;
@@ -277,8 +281,12 @@ template <bool kShort>
       static_cast<int>(spans.fraction_end - spans.fraction);
   read.word = word;
   read.power = spans.exponent - fraction_count;
-  if constexpr (!kShort) {
+  if constexpr (kWay != Way::kShort) {
     if (spans.whole_end - spans.whole + fraction_count > kWordDigits) {
+      if constexpr (kWay == Way::kQuick) {
+        deferred = true;
+        return false;
+      }
       read = TakeLeadingDigits(spans);
     }
   }
@@ -475,7 +483,7 @@ namespace {
 bool SplitNumber(std::string_view token, NumberSpans& spans) {
   LeadingDigits read;
   bool deferred = false;
-  return ScanToken<false>(token, spans, read, deferred);
+  return ScanToken<Way::kFull>(token, spans, read, deferred);
 }
 
 namespace {
@@ -486,7 +494,9 @@ namespace {
   NumberSpans spans;
   LeadingDigits read;
   bool deferred = false;
-  if (!ScanToken<false>(token, spans, read, deferred)) return {Real{}, true};
+  if (!ScanToken<Way::kFull>(token, spans, read, deferred)) {
+    return {Real{}, true};
+  }
 #if !defined(HALVING_INTEGER_REAL)
   // Returned from here, where the Real goes straight to its register.
   if (Real near; ConvertInDoubles(read, near)) [[likely]] {
@@ -505,7 +515,7 @@ namespace {
   NumberSpans spans;
   LeadingDigits read;
   bool deferred = false;
-  if (!ScanToken<true>(token, spans, read, deferred)) {
+  if (!ScanToken<Way::kShort>(token, spans, read, deferred)) {
     return deferred ? kUnsettled : Settled({Real{}, true});
   }
   if (Real near; ConvertInDoubles(read, near)) [[likely]] {
@@ -513,17 +523,34 @@ namespace {
   }
   return kUnsettled;
 }
+
+// A token of eight characters or more on the quick way, out of line so
+// that the short way keeps its few registers; what doubles cannot settle
+// goes on from the leading digits read, and only the rare forms are lexed
+// again.
+[[gnu::noinline]] Rounded ConvertLongToken(std::string_view token) {
+  NumberSpans spans;
+  LeadingDigits read;
+  bool deferred = false;
+  if (!ScanToken<Way::kQuick>(token, spans, read, deferred)) {
+    if (deferred) return ConvertAnyToken(token);
+    return {Real{}, true};
+  }
+  if (Real near; ConvertInDoubles(read, near)) [[likely]] {
+    return {near, false};
+  }
+  return ConvertSlowly(token, read);
+}
 #endif
 
 }  // namespace
 
 Rounded ConvertToken(std::string_view token) {
 #if !defined(HALVING_INTEGER_REAL)
-  if (token.size() < 8) {
-    const Conversion quick = ConvertShortToken(token);
-    if (quick.settled) [[likely]] {
-      return quick.rounded;
-    }
+  if (token.size() >= 8) return ConvertLongToken(token);
+  const Conversion quick = ConvertShortToken(token);
+  if (quick.settled) [[likely]] {
+    return quick.rounded;
   }
 #endif
   return ConvertAnyToken(token);
