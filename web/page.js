@@ -17,18 +17,28 @@
   const statusLine = document.getElementById('status');
   const encoder = new TextEncoder();
 
-  // The module of the run going on, null between runs.
+  // The module of the run going on, null between runs; and how many runs
+  // have started.
   let program = null;
+  let runs = 0;
 
   function startRun() {
+    const run = ++runs;
     terminal.reset();
     statusLine.textContent = 'Running.';
     const module = {
       writeTerminal: (bytes) => terminal.write(bytes),
       onExit: (status) => {
         program = null;
-        statusLine.textContent =
-            `Ended with status ${status}. Press a key to run again.`;
+        // The line speaks of the end once the run's last output stands on
+        // the screen: the widget takes writes in later and draws them on
+        // the next frame. A key in between has started a new run already.
+        terminal.write('', () => requestAnimationFrame(() => {
+          if (run === runs) {
+            statusLine.textContent =
+                `Ended with status ${status}. Press a key to run again.`;
+          }
+        }));
       },
     };
     program = module;
