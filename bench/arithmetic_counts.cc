@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/counted_work.h"
 #include "common/real.h"
 
 namespace halving {
@@ -67,11 +68,6 @@ void Run(bool mixed, int passes) {
   Sums(operands, sums, passes);
 }
 
-struct Work {
-  const char* name;
-  void (*run)(int passes);
-};
-
 const Work kWorks[] = {
     {"sum_mixed", [](int passes) { Run(true, passes); }},
     {"sum_near", [](int passes) { Run(false, passes); }},
@@ -81,23 +77,5 @@ const Work kWorks[] = {
 }  // namespace halving
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-    for (const halving::Work& work : halving::kWorks) {
-      std::printf("%s\n", work.name);
-    }
-    return 0;
-  }
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s WORK PASSES | --list\n", argv[0]);
-    return 2;
-  }
-  for (const halving::Work& work : halving::kWorks) {
-    if (std::strcmp(argv[1], work.name) == 0) {
-      work.run(std::atoi(argv[2]));
-      std::printf("%zu\n", halving::kTable);
-      return 0;
-    }
-  }
-  std::fprintf(stderr, "no work named %s\n", argv[1]);
-  return 2;
+  return halving::RunCountedWork(argc, argv, halving::kWorks, halving::kTable);
 }

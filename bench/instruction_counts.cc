@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/counted_work.h"
 #include "common/real.h"
 #include "console/number_reading.h"
 #include "console/number_writing.h"
@@ -115,11 +116,6 @@ void Write(const std::vector<Real>& values, int passes) {
   }
 }
 
-struct Work {
-  const char* name;
-  void (*run)(int passes);
-};
-
 const Work kWorks[] = {
     {"read_short", [](int passes) { Read(TokenTable(ShortToken), passes); }},
     {"read_17_digits",
@@ -136,23 +132,5 @@ const Work kWorks[] = {
 }  // namespace halving
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-    for (const halving::Work& work : halving::kWorks) {
-      std::printf("%s\n", work.name);
-    }
-    return 0;
-  }
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s WORK PASSES | --list\n", argv[0]);
-    return 2;
-  }
-  for (const halving::Work& work : halving::kWorks) {
-    if (std::strcmp(argv[1], work.name) == 0) {
-      work.run(std::atoi(argv[2]));
-      std::printf("%zu\n", halving::kTable);
-      return 0;
-    }
-  }
-  std::fprintf(stderr, "no work named %s\n", argv[1]);
-  return 2;
+  return halving::RunCountedWork(argc, argv, halving::kWorks, halving::kTable);
 }

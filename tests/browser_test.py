@@ -43,7 +43,7 @@ def main():
                 json.dump(model_runs(), out)
             screenshot = os.path.join(os.path.dirname(site), "browser_test.png")
             result = subprocess.run(
-                ["node", "--test", "--test-reporter=spec", "--test-timeout=60000",
+                ["node", "--test", "--test-reporter=tap", "--test-timeout=60000",
                  os.path.join(os.path.dirname(os.path.abspath(__file__)),
                               "browser_test.js")],
                 env=dict(os.environ, SITE_URL="http://127.0.0.1:%s/" % port,
