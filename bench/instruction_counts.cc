@@ -32,15 +32,8 @@ constexpr std::size_t kTable = 1000;
 // Keeps the compiler from dropping a result or hoisting a call out of the
 // loop, at no instruction of its own where the result is in registers.
 template <typename Value>
-void Keep(const Value& value) {
-  asm volatile("" : : "g"(value) : "memory");
-}
-
-// The Real's own bits, whichever way it is carried: a move, where its
-// 48-bit image would cost a dozen instructions of no interest here.
-void Keep(const std::optional<Real>& read) {
-  Keep(read.has_value());
-  if (read) Keep(std::bit_cast<std::uint64_t>(*read));
+void Keep(Value value) {
+  asm volatile("" : : "r"(value));
 }
 
 void Keep(const std::array<char, kScientificLength>& text) {
@@ -92,7 +85,16 @@ std::string LargeExponentToken() {
 
 void Read(const std::vector<std::string>& tokens, int passes) {
   for (int pass = 0; pass < passes; ++pass) {
-    for (const std::string& token : tokens) Keep(ParseReal(token));
+    for (const std::string& token : tokens) {
+      // ConvertToken, which ParseReal wraps inline: GCC copies a returned
+      // std::optional<Real> through the stack, seven instructions that
+      // belong to the caller's choice of type, not to the reading. The
+      // Real's own bits, whichever way it is carried: a move, where its
+      // 48-bit image would cost a dozen instructions of no interest here.
+      const Rounded read = ConvertToken(token);
+      Keep(read.overflow);
+      Keep(std::bit_cast<std::uint64_t>(read.value));
+    }
   }
 }
 

@@ -507,23 +507,6 @@ namespace {
 }
 
 #if !defined(HALVING_INTEGER_REAL)
-// A token of fewer than eight characters, nearly all that are typed, read
-// in doubles where those settle it, with no call and so no frame; where
-// they do not, ConvertAnyToken reads it again.
-[[gnu::always_inline]] inline Conversion ConvertShortToken(
-    std::string_view token) {
-  NumberSpans spans;
-  LeadingDigits read;
-  bool deferred = false;
-  if (!ScanToken<Way::kShort>(token, spans, read, deferred)) {
-    return deferred ? kUnsettled : Settled({Real{}, true});
-  }
-  if (Real near; ConvertInDoubles(read, near)) [[likely]] {
-    return Settled({near, false});
-  }
-  return kUnsettled;
-}
-
 // A token of eight characters or more on the quick way, out of line so
 // that the short way keeps its few registers; what doubles cannot settle
 // goes on from the leading digits read, and only the rare forms are lexed
@@ -545,12 +528,21 @@ namespace {
 
 }  // namespace
 
+// A token of fewer than eight characters, nearly all that are typed, is
+// read in doubles where those settle it, with no call and so no frame;
+// where they do not, ConvertAnyToken reads it again.
 Rounded ConvertToken(std::string_view token) {
 #if !defined(HALVING_INTEGER_REAL)
   if (token.size() >= 8) return ConvertLongToken(token);
-  const Conversion quick = ConvertShortToken(token);
-  if (quick.settled) [[likely]] {
-    return quick.rounded;
+  NumberSpans spans;
+  LeadingDigits read;
+  bool deferred = false;
+  if (ScanToken<Way::kShort>(token, spans, read, deferred)) {
+    if (Real near; ConvertInDoubles(read, near)) [[likely]] {
+      return {near, false};
+    }
+  } else if (!deferred) {
+    return {Real{}, true};
   }
 #endif
   return ConvertAnyToken(token);
