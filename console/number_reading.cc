@@ -101,8 +101,10 @@ template <Way kWay>
                                                        const char* end,
                                                        int& exponent,
                                                        bool& deferred) {
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  // The sign is read again at the end rather than held as a flag, one
+  // register fewer across the digits.
+  const char* const sign = p;
+  if (p != end && (*p == '+' || *p == '-')) ++p;
   constexpr unsigned kNotTaken = 100;
   unsigned value = kNotTaken;
   if (end - p == 2) {
@@ -120,7 +122,8 @@ template <Way kWay>
     if (TakeExponentDigits(p, end, digits) == nullptr) return nullptr;
     value = static_cast<unsigned>(digits);
   }
-  exponent = negative ? -static_cast<int>(value) : static_cast<int>(value);
+  exponent = static_cast<int>(value);
+  if (p != sign && *sign == '-') exponent = -exponent;
   return end;
 }
 
@@ -211,12 +214,14 @@ template <Way kWay>
       return p + leading;
     }
   }
-  for (; p != end; ++p) {
-    const unsigned digit = DigitValue(*p);
+  // Counted up to 0 from the end, so that the count's own flags end it.
+  std::ptrdiff_t from_end = p - end;
+  for (; from_end != 0; ++from_end) {
+    const unsigned digit = DigitValue(end[from_end]);
     if (digit > 9) break;
     word = word * 10 + digit;
   }
-  return p;
+  return end + from_end;
 }
 
 // A mantissa of more than 19 digits: its first 19 significant ones, those
@@ -273,6 +278,10 @@ template <Way kWay>
   spans.fraction_end = p;
   spans.exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
+    if constexpr (kWay == Way::kShort) {
+      deferred = true;
+      return false;
+    }
     p = TakeExponent<kWay>(p + 1, end, spans.exponent, deferred);
     if (p == nullptr) return false;
   }
@@ -337,18 +346,22 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // the Real, unless a midpoint between two Reals, where the last 13 bits
 // are 1000h, lies within 4 units, or the value lies near or below the
 // smallest Real (below 2^-127, not 0); then false.
+// A short token (Way::kShort) has at most seven digits, so its word is
+// below 2^40 and, with no power of ten, already a Real.
+template <Way kWay>
 [[gnu::always_inline]] inline bool ConvertInDoubles(const LeadingDigits& read,
                                                     Real& value) {
-  if (read.word >> 63 != 0 ||
+  if ((kWay != Way::kShort && read.word >> 63 != 0) ||
       static_cast<unsigned>(read.power - kSmallestDoubleTen) >
           static_cast<unsigned>(kLargestDoubleTen - kSmallestDoubleTen)) {
     return false;
   }
-  // Signed before the conversion, without a branch: all ones or 0, xored
-  // and subtracted, negate or keep.
-  const std::int64_t sign = -static_cast<std::int64_t>(read.negative);
-  const std::int64_t word =
-      (static_cast<std::int64_t>(read.word) ^ sign) - sign;
+  const auto magnitude = static_cast<std::int64_t>(read.word);
+  const std::int64_t word = read.negative ? -magnitude : magnitude;
+  if (kWay == Way::kShort && read.power == 0) {
+    value = Real{static_cast<double>(word)};
+    return true;
+  }
   const double d =
       static_cast<double>(word) *
       kDoubleTens[static_cast<std::size_t>(read.power - kSmallestDoubleTen)];
@@ -499,7 +512,7 @@ namespace {
   }
 #if !defined(HALVING_INTEGER_REAL)
   // Returned from here, where the Real goes straight to its register.
-  if (Real near; ConvertInDoubles(read, near)) [[likely]] {
+  if (Real near; ConvertInDoubles<Way::kFull>(read, near)) [[likely]] {
     return {near, false};
   }
 #endif
@@ -507,11 +520,12 @@ namespace {
 }
 
 #if !defined(HALVING_INTEGER_REAL)
-// A token of eight characters or more on the quick way, out of line so
-// that the short way keeps its few registers; what doubles cannot settle
-// goes on from the leading digits read, and only the rare forms are lexed
-// again.
-[[gnu::noinline]] Rounded ConvertLongToken(std::string_view token) {
+// A token on the quick way: one of eight characters or more, or a shorter
+// one with an exponent part, which the short way leaves here. Out of line
+// so that the short way keeps its few registers; what doubles cannot
+// settle goes on from the leading digits read, and only the rare forms are
+// lexed again.
+[[gnu::noinline]] Rounded ConvertQuickly(std::string_view token) {
   NumberSpans spans;
   LeadingDigits read;
   bool deferred = false;
@@ -519,7 +533,7 @@ namespace {
     if (deferred) return ConvertAnyToken(token);
     return {Real{}, true};
   }
-  if (Real near; ConvertInDoubles(read, near)) [[likely]] {
+  if (Real near; ConvertInDoubles<Way::kQuick>(read, near)) [[likely]] {
     return {near, false};
   }
   return ConvertSlowly(token, read);
@@ -529,19 +543,21 @@ namespace {
 }  // namespace
 
 // A token of fewer than eight characters, nearly all that are typed, is
-// read in doubles where those settle it, with no call and so no frame;
-// where they do not, ConvertAnyToken reads it again.
+// read in doubles with no call and so no frame, where it has no exponent
+// part and doubles settle it.
 Rounded ConvertToken(std::string_view token) {
 #if !defined(HALVING_INTEGER_REAL)
-  if (token.size() >= 8) return ConvertLongToken(token);
+  if (token.size() >= 8) return ConvertQuickly(token);
   NumberSpans spans;
   LeadingDigits read;
   bool deferred = false;
   if (ScanToken<Way::kShort>(token, spans, read, deferred)) {
-    if (Real near; ConvertInDoubles(read, near)) [[likely]] {
+    if (Real near; ConvertInDoubles<Way::kShort>(read, near)) [[likely]] {
       return {near, false};
     }
-  } else if (!deferred) {
+  } else if (deferred) {
+    return ConvertQuickly(token);
+  } else {
     return {Real{}, true};
   }
 #endif
