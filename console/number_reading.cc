@@ -54,17 +54,18 @@ std::uint64_t EightBytes(const char* p) {
   return bytes;
 }
 
-// How many of the eight characters in `bytes` (the first in the lowest
-// byte) lead with digits. A byte is a digit when its high half is 3 and
-// stays 3 with 6 added; a carry out of a byte only reaches the bytes after
-// it, and only from a byte that is no digit.
-int LeadingDigitCount(std::uint64_t bytes) {
-  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0;
-  constexpr std::uint64_t kThrees = 0x3030303030303030;
-  const std::uint64_t other =
-      ((bytes & kHigh) ^ kThrees) |
-      (((bytes + 0x0606060606060606) & kHigh) ^ kThrees);
-  return other == 0 ? 8 : std::countr_zero(other) / 8;
+// The character '0' in each byte: taken from eight digit characters, it
+// leaves their values.
+constexpr std::uint64_t kZeroCharacters = 0x3030303030303030;
+
+// The top bit of every byte of `bytes` (the first character in the lowest)
+// that is no digit, given `values`, the bytes less kZeroCharacters: set
+// where a byte less '0' wraps below 0 or a byte plus 46h reaches 80h. A
+// borrow or carry out of a byte only reaches the bytes after it, and only
+// from one that is no digit, so the lowest bit set marks the first byte
+// that is no digit, and 0 means all eight are digits.
+std::uint64_t OtherThanDigits(std::uint64_t bytes, std::uint64_t values) {
+  return ((bytes + 0x4646464646464646) | values) & 0x8080808080808080;
 }
 
 // The ways through the lexer: tokens of fewer than eight characters
@@ -76,9 +77,9 @@ enum class Way { kShort, kQuick, kFull };
 
 // The digits of an exponent part in [p, end), in any form: decimal digits
 // or $ and hex digits. Its value saturates at kExponentLimit, and grows no
-// further once there. Null when it has no digits or is followed by more.
-[[gnu::noinline]] const char* TakeExponentDigits(const char* p, const char* end,
-                                                 int& value) {
+// further once there. False when it has no digits or is followed by more.
+[[gnu::noinline]] bool TakeExponentDigits(const char* p, const char* end,
+                                          int& value) {
   const bool hex = p != end && *p == '$';
   if (hex) ++p;
   const char* const first = p;
@@ -86,21 +87,19 @@ enum class Way { kShort, kQuick, kFull };
   for (int d; p != end && (d = HexValue(*p)) >= 0 && (hex || d <= 9); ++p) {
     if (value < kExponentLimit) value = value * (hex ? 16 : 10) + d;
   }
-  if (p == first || p != end) return nullptr;
+  if (p == first || p != end) return false;
   if (value > kExponentLimit) value = kExponentLimit;
-  return p;
+  return true;
 }
 
 // The exponent part after its E at `p`, which ends the token: sign, then
-// decimal digits or $ and hex digits. Null when it has no digits or
+// decimal digits or $ and hex digits. False when it has no digits or
 // anything follows them. One or two decimal digits, nearly every exponent
 // a Real can have, are taken at once; on the quick ways the other forms
 // are left to the full lexer (`deferred`), so that those make no call.
 template <Way kWay>
-[[gnu::always_inline]] inline const char* TakeExponent(const char* p,
-                                                       const char* end,
-                                                       int& exponent,
-                                                       bool& deferred) {
+[[gnu::always_inline]] inline bool TakeExponent(const char* p, const char* end,
+                                                int& exponent, bool& deferred) {
   // The sign is read again at the end rather than held as a flag, one
   // register fewer across the digits.
   const char* const sign = p;
@@ -116,30 +115,29 @@ template <Way kWay>
   if (value == kNotTaken) [[unlikely]] {
     if constexpr (kWay != Way::kFull) {
       deferred = true;
-      return nullptr;
+      return false;
     }
     int digits;
-    if (TakeExponentDigits(p, end, digits) == nullptr) return nullptr;
+    if (!TakeExponentDigits(p, end, digits)) return false;
     value = static_cast<unsigned>(digits);
   }
   exponent = static_cast<int>(value);
   if (p != sign && *sign == '-') exponent = -exponent;
-  return end;
+  return true;
 }
 
 constexpr int kWordDigits = 19;  // 10^19 < 2^64
 
-// The character '0' in each byte: taken from eight digit characters, it
-// leaves their values.
-constexpr std::uint64_t kZeroCharacters = 0x3030303030303030;
-
 // The value of eight decimal digits less '0' each, the first (the most
-// significant) in the lowest byte, in three steps that each join neighbours
-// (pairs, then fours, then the two halves) with one multiplication.
+// significant) in the lowest byte: neighbours joined into pairs by one
+// multiplication, then the pairs into the whole by two, each taking two
+// pairs to their places in the upper half.
 std::uint64_t EightDigitValue(std::uint64_t bytes) {
-  bytes = (bytes * 10 + (bytes >> 8)) & 0x00FF00FF00FF00FF;
-  bytes = (bytes * 100 + (bytes >> 16)) & 0x0000FFFF0000FFFF;
-  return (bytes * 10000 + (bytes >> 32)) & 0xFFFFFFFF;
+  constexpr std::uint64_t kPairs = 0x000000FF000000FF;
+  bytes = bytes * 10 + (bytes >> 8);  // each pair in the first byte of two
+  return ((bytes & kPairs) * (100 + (std::uint64_t{1000000} << 32)) +
+          ((bytes >> 16) & kPairs) * (1 + (std::uint64_t{10000} << 32))) >>
+         32;
 }
 
 std::uint64_t ValueOfEightDigits(const char* digits) {
@@ -198,18 +196,20 @@ template <Way kWay>
   if constexpr (kWay != Way::kShort) {
     for (; end - p >= 8; p += 8) {
       const std::uint64_t bytes = EightBytes(p);
-      const int leading = LeadingDigitCount(bytes);
-      if (leading == 8) {
-        word = word * 100000000 + EightDigitValue(bytes - kZeroCharacters);
+      const std::uint64_t values = bytes - kZeroCharacters;
+      const std::uint64_t other = OtherThanDigits(bytes, values);
+      if (other == 0) {
+        word = word * 100000000 + EightDigitValue(values);
         continue;
       }
+      const int leading = std::countr_zero(other) / 8;
       if (leading == 1) {
         // As the one digit before the point in E notation.
-        word = word * 10 + ((bytes & 0xFF) - '0');
+        word = word * 10 + (values & 0xFF);
       } else if (leading != 0) {
         // A borrow from a byte that is no digit only reaches those after.
         word = word * kSmallPowersOfTen[leading] +
-               EightDigitValue((bytes - kZeroCharacters) << (64 - 8 * leading));
+               EightDigitValue(values << (64 - 8 * leading));
       }
       return p + leading;
     }
@@ -282,16 +282,21 @@ template <Way kWay>
       deferred = true;
       return false;
     }
-    p = TakeExponent<kWay>(p + 1, end, spans.exponent, deferred);
-    if (p == nullptr) return false;
+    if (!TakeExponent<kWay>(p + 1, end, spans.exponent, deferred)) {
+      return false;
+    }
+  } else if (p != end) {
+    return false;
   }
-  if (p != end) return false;
   const int fraction_count =
       static_cast<int>(spans.fraction_end - spans.fraction);
   read.word = word;
   read.power = spans.exponent - fraction_count;
   if constexpr (kWay != Way::kShort) {
-    if (spans.whole_end - spans.whole + fraction_count > kWordDigits) {
+    // The span from the first digit to the last, the point included,
+    // settles nearly every count of digits at once.
+    if (spans.fraction_end - spans.whole > kWordDigits &&
+        spans.whole_end - spans.whole + fraction_count > kWordDigits) {
       if constexpr (kWay == Way::kQuick) {
         deferred = true;
         return false;
