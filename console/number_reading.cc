@@ -121,8 +121,8 @@ template <Way kWay>
     if (!TakeExponentDigits(p, end, digits)) return false;
     value = static_cast<unsigned>(digits);
   }
-  exponent = static_cast<int>(value);
-  if (p != sign && *sign == '-') exponent = -exponent;
+  // A digit there when there is no sign: never '-'.
+  exponent = *sign == '-' ? -static_cast<int>(value) : static_cast<int>(value);
   return true;
 }
 
@@ -304,7 +304,8 @@ template <Way kWay>
       read = TakeLeadingDigits(spans);
     }
   }
-  read.negative = spans.negative;
+  // Read again rather than held across the digits, one register fewer.
+  read.negative = token.front() == '-';
   return true;
 }
 
@@ -319,25 +320,28 @@ constexpr Conversion kUnsettled{{Real{}, false}, false};
 constexpr Conversion Settled(Rounded rounded) { return {rounded, true}; }
 
 #if !defined(HALVING_INTEGER_REAL)
-// Powers of ten as the doubles nearest them, from 10^-64 to 10^18: up to
-// there a word below 2^63 times the power stays below the largest Real.
-// Exact from 10^0 up; below, the 64-bit power (within a relative 2^-56 of
-// the exact one) rounded to 53 bits, so within 1.01 units of 2^-53 in all.
+// Powers of ten as the doubles nearest them, from 10^-64 to 10^38, beyond
+// which no word but 0 gives a Real. Exact from 10^0 to 10^22; beyond, the
+// 64-bit power (within a relative 2^-56 of the exact one) rounded to 53
+// bits, so within 1.01 units of 2^-53 in all.
 constexpr int kSmallestDoubleTen = kMinPowerOfTen;
-constexpr int kLargestDoubleTen = 18;
+constexpr int kLargestDoubleTen = 38;
+constexpr int kLargestExactDoubleTen = 22;  // 5^22 < 2^53
 consteval std::array<double, kLargestDoubleTen - kSmallestDoubleTen + 1>
 MakeDoubleTens() {
   std::array<double, kLargestDoubleTen - kSmallestDoubleTen + 1> tens{};
   double ten = 1;
-  for (int e = 0; e <= kLargestDoubleTen; ++e) {
-    tens[static_cast<std::size_t>(e - kSmallestDoubleTen)] = ten;
-    ten *= 10;
-  }
-  for (int e = kSmallestDoubleTen; e < 0; ++e) {
+  for (int e = kSmallestDoubleTen; e <= kLargestDoubleTen; ++e) {
+    double& entry = tens[static_cast<std::size_t>(e - kSmallestDoubleTen)];
+    if (e >= 0 && e <= kLargestExactDoubleTen) {
+      entry = ten;
+      ten *= 10;
+      continue;
+    }
     const PowerOfTen& power = PowerOfTenFor(e);
-    double scaled = static_cast<double>(power.significand);
-    for (int k = power.exponent - 63; k < 0; ++k) scaled /= 2;
-    tens[static_cast<std::size_t>(e - kSmallestDoubleTen)] = scaled;
+    entry = static_cast<double>(power.significand);
+    for (int k = power.exponent - 63; k < 0; ++k) entry /= 2;
+    for (int k = power.exponent - 63; k > 0; --k) entry *= 2;
   }
   return tens;
 }
@@ -350,16 +354,19 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // where a power of two lies between them). Rounding it to 40 bits gives
 // the Real, unless a midpoint between two Reals, where the last 13 bits
 // are 1000h, lies within 4 units, or the value lies near or below the
-// smallest Real (below 2^-127, not 0); then false.
-// A short token (Way::kShort) has at most seven digits, so its word is
-// below 2^40 and, with no power of ten, already a Real.
+// smallest Real (below 2^-127, not 0) or rounds above the largest; then
+// false. A short token (Way::kShort) has at most seven digits and no
+// exponent part, so its word is below 2^40 and its power from 10^-6 to
+// 10^0, and with no power of ten its word is already a Real.
 template <Way kWay>
 [[gnu::always_inline]] inline bool ConvertInDoubles(const LeadingDigits& read,
                                                     Real& value) {
-  if ((kWay != Way::kShort && read.word >> 63 != 0) ||
-      static_cast<unsigned>(read.power - kSmallestDoubleTen) >
-          static_cast<unsigned>(kLargestDoubleTen - kSmallestDoubleTen)) {
-    return false;
+  if constexpr (kWay != Way::kShort) {
+    if (read.word >> 63 != 0 ||
+        static_cast<unsigned>(read.power - kSmallestDoubleTen) >
+            static_cast<unsigned>(kLargestDoubleTen - kSmallestDoubleTen)) {
+      return false;
+    }
   }
   const auto magnitude = static_cast<std::int64_t>(read.word);
   const std::int64_t word = read.negative ? -magnitude : magnitude;
@@ -374,11 +381,21 @@ template <Way kWay>
   const auto bits = BitCast<std::uint64_t>(d);
   const auto low = static_cast<std::uint32_t>(bits);
   if (((low + 0x1000 + kMargin) & 0x1FFF) <= 2 * kMargin) return false;
-  // Only below 10^-38 can a word reach below 2^-127; without the sign, 0
-  // wraps round to the largest word.
-  constexpr std::uint64_t kLowestExponent = 1023 - 127;
-  if (read.power < -38 && (bits << 1) - 1 < (kLowestExponent << 53) - 1) {
-    return false;
+  // Only below 10^-38 can a word reach below 2^-127, and only above 10^18
+  // can it round above the largest Real: from the midpoint above that on.
+  // Without the sign, 0 wraps round to the largest word, and lies below
+  // that midpoint.
+  if constexpr (kWay != Way::kShort) {
+    if (static_cast<unsigned>(read.power + 38) > 38 + 18) {
+      constexpr std::uint64_t kLowestExponent = 1023 - 127;
+      constexpr std::uint64_t kMidpointAboveLargest =
+          BitCast<std::uint64_t>(kLargestReal.value) + 0x1000;
+      const std::uint64_t magnitude_bits = bits << 1;
+      if (magnitude_bits - 1 < (kLowestExponent << 53) - 1 ||
+          magnitude_bits >= kMidpointAboveLargest << 1) {
+        return false;
+      }
+    }
   }
   value = RoundedOffMidpoint(d);
   return true;
