@@ -266,7 +266,12 @@ template <Way kWay>
   if (p != end && (*p == '+' || *p == '-')) spans.negative = *p++ == '-';
   spans.whole = p;
   std::uint64_t word = 0;
-  p = ScanDigits<kWay>(p, end, word);
+  if (kWay != Way::kShort && end - p >= 2 && DigitValue(p[0]) <= 9 &&
+      p[1] == '.') {
+    word = DigitValue(*p++);  // E notation's one digit, taken at once
+  } else {
+    p = ScanDigits<kWay>(p, end, word);
+  }
   spans.whole_end = p;
   spans.fraction = p;
   if (p != end && *p == '.') {
@@ -292,15 +297,16 @@ template <Way kWay>
       static_cast<int>(spans.fraction_end - spans.fraction);
   read.word = word;
   read.power = spans.exponent - fraction_count;
-  if constexpr (kWay != Way::kShort) {
-    // The span from the first digit to the last, the point included,
-    // settles nearly every count of digits at once.
-    if (spans.fraction_end - spans.whole > kWordDigits &&
-        spans.whole_end - spans.whole + fraction_count > kWordDigits) {
-      if constexpr (kWay == Way::kQuick) {
-        deferred = true;
-        return false;
-      }
+  if constexpr (kWay == Way::kQuick) {
+    // A mantissa of 19 characters or fewer, with its sign and point,
+    // holds 19 digits at most; longer ones the full way counts exactly,
+    // so that this way need hold no more than the start of the token.
+    if (spans.fraction_end - token.data() > kWordDigits) {
+      deferred = true;
+      return false;
+    }
+  } else if constexpr (kWay == Way::kFull) {
+    if (spans.whole_end - spans.whole + fraction_count > kWordDigits) {
       read = TakeLeadingDigits(spans);
     }
   }
