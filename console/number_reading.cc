@@ -194,6 +194,19 @@ template <Way kWay>
                                                      const char* end,
                                                      std::uint64_t& word) {
   if constexpr (kWay != Way::kShort) {
+    // Sixteen at a time while all are digits, as the fraction of a long
+    // token in E notation mostly is; the run's end is found eight at a time.
+    for (; end - p >= 16; p += 16) {
+      const std::uint64_t first = EightBytes(p), second = EightBytes(p + 8);
+      const std::uint64_t first_values = first - kZeroCharacters;
+      const std::uint64_t second_values = second - kZeroCharacters;
+      if ((OtherThanDigits(first, first_values) |
+           OtherThanDigits(second, second_values)) != 0) {
+        break;
+      }
+      word = (word * 100000000 + EightDigitValue(first_values)) * 100000000 +
+             EightDigitValue(second_values);
+    }
     for (; end - p >= 8; p += 8) {
       const std::uint64_t bytes = EightBytes(p);
       const std::uint64_t values = bytes - kZeroCharacters;
