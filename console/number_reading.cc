@@ -100,6 +100,15 @@ enum class Way { kShort, kQuick, kFull };
 template <Way kWay>
 [[gnu::always_inline]] inline bool TakeExponent(const char* p, const char* end,
                                                 int& exponent, bool& deferred) {
+  // A sign and two digits, as written in E notation, taken first.
+  if (end - p == 3 && (p[0] == '+' || p[0] == '-')) {
+    const unsigned first = DigitValue(p[1]), second = DigitValue(p[2]);
+    if (first <= 9 && second <= 9) {
+      const int value = static_cast<int>(first * 10 + second);
+      exponent = p[0] == '-' ? -value : value;
+      return true;
+    }
+  }
   // The sign is read again at the end rather than held as a flag, one
   // register fewer across the digits.
   const char* const sign = p;
