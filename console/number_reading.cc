@@ -203,18 +203,20 @@ template <Way kWay>
                                                      const char* end,
                                                      std::uint64_t& word) {
   if constexpr (kWay != Way::kShort) {
-    // Sixteen at a time while all are digits, as the fraction of a long
-    // token in E notation mostly is; the run's end is found eight at a time.
-    for (; end - p >= 16; p += 16) {
+    // Sixteen at once where all are digits, as in the fraction of a long
+    // token in E notation, whose run most often ends right there; the rest
+    // eight at a time.
+    if (end - p >= 16) {
       const std::uint64_t first = EightBytes(p), second = EightBytes(p + 8);
       const std::uint64_t first_values = first - kZeroCharacters;
       const std::uint64_t second_values = second - kZeroCharacters;
       if ((OtherThanDigits(first, first_values) |
-           OtherThanDigits(second, second_values)) != 0) {
-        break;
+           OtherThanDigits(second, second_values)) == 0) {
+        word = (word * 100000000 + EightDigitValue(first_values)) * 100000000 +
+               EightDigitValue(second_values);
+        p += 16;
+        if (p == end || DigitValue(*p) > 9) return p;
       }
-      word = (word * 100000000 + EightDigitValue(first_values)) * 100000000 +
-             EightDigitValue(second_values);
     }
     for (; end - p >= 8; p += 8) {
       const std::uint64_t bytes = EightBytes(p);
@@ -225,10 +227,7 @@ template <Way kWay>
         continue;
       }
       const int leading = std::countr_zero(other) / 8;
-      if (leading == 1) {
-        // As the one digit before the point in E notation.
-        word = word * 10 + (values & 0xFF);
-      } else if (leading != 0) {
+      if (leading != 0) {
         // A borrow from a byte that is no digit only reaches those after.
         word = word * kSmallPowersOfTen[leading] +
                EightDigitValue(values << (64 - 8 * leading));
