@@ -287,19 +287,21 @@ template <Way kWay>
   if (p != end && (*p == '+' || *p == '-')) spans.negative = *p++ == '-';
   spans.whole = p;
   std::uint64_t word = 0;
+  bool point;
   if (kWay != Way::kShort && end - p >= 2 && DigitValue(p[0]) <= 9 &&
       p[1] == '.') {
     word = DigitValue(*p++);  // E notation's one digit, taken at once
+    point = true;
   } else {
     p = ScanDigits<kWay>(p, end, word);
+    point = p != end && *p == '.';
+    if (!point && p == spans.whole) return false;
   }
   spans.whole_end = p;
   spans.fraction = p;
-  if (p != end && *p == '.') {
+  if (point) {
     spans.fraction = ++p;
     p = ScanDigits<kWay>(p, end, word);
-  } else if (p == spans.whole) {
-    return false;
   }
   spans.fraction_end = p;
   spans.exponent = 0;
