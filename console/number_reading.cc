@@ -135,7 +135,8 @@ template <Way kWay>
   return true;
 }
 
-constexpr int kWordDigits = 19;  // 10^19 < 2^64
+constexpr int kWordDigits = 19;   // 10^19 < 2^64
+constexpr int kQuickDigits = 18;  // 10^18 < 2^63
 
 // The value of eight decimal digits less '0' each, the first (the most
 // significant) in the lowest byte: neighbours joined into pairs by one
@@ -321,10 +322,9 @@ template <Way kWay>
   read.word = word;
   read.power = spans.exponent - fraction_count;
   if constexpr (kWay == Way::kQuick) {
-    // A mantissa of 19 characters or fewer, with its sign and point,
-    // holds 19 digits at most; longer ones the full way counts exactly,
-    // so that this way need hold no more than the start of the token.
-    if (spans.fraction_end - token.data() > kWordDigits) {
+    // At most 18 digits, so that the word lies below 2^63; the full way
+    // counts longer mantissas exactly.
+    if (spans.fraction_end - spans.whole - point > kQuickDigits) {
       deferred = true;
       return false;
     }
@@ -384,14 +384,15 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // the Real, unless a midpoint between two Reals, where the last 13 bits
 // are 1000h, lies within 4 units, or the value lies near or below the
 // smallest Real (below 2^-127, not 0) or rounds above the largest; then
-// false. A short token (Way::kShort) has at most seven digits and no
+// false. On the quick way the word has at most 18 digits, so lies below
+// 2^63; a short token (Way::kShort) has at most seven digits and no
 // exponent part, so its word is below 2^40 and its power from 10^-6 to
 // 10^0, and with no power of ten its word is already a Real.
 template <Way kWay>
 [[gnu::always_inline]] inline bool ConvertInDoubles(const LeadingDigits& read,
                                                     Real& value) {
   if constexpr (kWay != Way::kShort) {
-    if (read.word >> 63 != 0 ||
+    if ((kWay == Way::kFull && read.word >> 63 != 0) ||
         static_cast<unsigned>(read.power - kSmallestDoubleTen) >
             static_cast<unsigned>(kLargestDoubleTen - kSmallestDoubleTen)) {
       return false;
