@@ -58,14 +58,15 @@ std::uint64_t EightBytes(const char* p) {
 // leaves their values.
 constexpr std::uint64_t kZeroCharacters = 0x3030303030303030;
 
-// The top bit of every byte of `bytes` (the first character in the lowest)
-// that is no digit, given `values`, the bytes less kZeroCharacters: set
-// where a byte less '0' wraps below 0 or a byte plus 46h reaches 80h. A
-// borrow or carry out of a byte only reaches the bytes after it, and only
-// from one that is no digit, so the lowest bit set marks the first byte
-// that is no digit, and 0 means all eight are digits.
-std::uint64_t OtherThanDigits(std::uint64_t bytes, std::uint64_t values) {
-  return ((bytes + 0x4646464646464646) | values) & 0x8080808080808080;
+// The top bit of every byte that is no digit, given `values`, eight
+// characters (the first in the lowest byte) less kZeroCharacters: set where
+// a character less '0' wraps below 0, or reaches 80h with 76h added, as
+// anything above '9' does. A borrow or carry out of a byte only reaches
+// the bytes after it, and only from one that is no digit, so the lowest
+// bit set marks the first byte that is no digit, and 0 means all eight
+// are digits.
+std::uint64_t OtherThanDigits(std::uint64_t values) {
+  return ((values + 0x7676767676767676) | values) & 0x8080808080808080;
 }
 
 // The ways through the lexer: tokens of fewer than eight characters
@@ -211,8 +212,8 @@ template <Way kWay>
       const std::uint64_t first = EightBytes(p), second = EightBytes(p + 8);
       const std::uint64_t first_values = first - kZeroCharacters;
       const std::uint64_t second_values = second - kZeroCharacters;
-      if ((OtherThanDigits(first, first_values) |
-           OtherThanDigits(second, second_values)) == 0) {
+      if ((OtherThanDigits(first_values) |
+           OtherThanDigits(second_values)) == 0) {
         word = (word * 100000000 + EightDigitValue(first_values)) * 100000000 +
                EightDigitValue(second_values);
         p += 16;
@@ -222,7 +223,7 @@ template <Way kWay>
     for (; end - p >= 8; p += 8) {
       const std::uint64_t bytes = EightBytes(p);
       const std::uint64_t values = bytes - kZeroCharacters;
-      const std::uint64_t other = OtherThanDigits(bytes, values);
+      const std::uint64_t other = OtherThanDigits(values);
       if (other == 0) {
         word = word * 100000000 + EightDigitValue(values);
         continue;
