@@ -405,9 +405,8 @@ template <Way kWay>
     value = Real{static_cast<double>(word)};
     return true;
   }
-  const double d =
-      static_cast<double>(word) *
-      kDoubleTens[static_cast<std::size_t>(read.power - kSmallestDoubleTen)];
+  const double* const ten_to_the_zero = &kDoubleTens[-kSmallestDoubleTen];
+  const double d = static_cast<double>(word) * ten_to_the_zero[read.power];
   constexpr std::uint32_t kMargin = 4;
   const auto bits = BitCast<std::uint64_t>(d);
   const auto low = static_cast<std::uint32_t>(bits);
