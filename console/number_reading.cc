@@ -212,8 +212,8 @@ template <Way kWay>
       const std::uint64_t first = EightBytes(p), second = EightBytes(p + 8);
       const std::uint64_t first_values = first - kZeroCharacters;
       const std::uint64_t second_values = second - kZeroCharacters;
-      if ((OtherThanDigits(first_values) |
-           OtherThanDigits(second_values)) == 0) {
+      if ((OtherThanDigits(first_values) | OtherThanDigits(second_values)) ==
+          0) {
         word = (word * 100000000 + EightDigitValue(first_values)) * 100000000 +
                EightDigitValue(second_values);
         p += 16;
@@ -392,13 +392,18 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 template <Way kWay>
 [[gnu::always_inline]] inline bool ConvertInDoubles(const LeadingDigits& read,
                                                     Real& value) {
-  if constexpr (kWay != Way::kShort) {
-    if ((kWay == Way::kFull && read.word >> 63 != 0) ||
-        static_cast<unsigned>(read.power - kSmallestDoubleTen) >
-            static_cast<unsigned>(kLargestDoubleTen - kSmallestDoubleTen)) {
-      return false;
-    }
+  // Only below 10^-38 can a word reach below 2^-127, and only above 10^18
+  // can it round above the largest Real: from the midpoint above that on.
+  // Without the sign, 0 wraps round to the largest word, and lies below
+  // that midpoint. One test tells the powers in between from the rest.
+  const bool near_the_ends =
+      kWay != Way::kShort && static_cast<unsigned>(read.power + 38) > 38 + 18;
+  if (near_the_ends &&
+      static_cast<unsigned>(read.power - kSmallestDoubleTen) >
+          static_cast<unsigned>(kLargestDoubleTen - kSmallestDoubleTen)) {
+    return false;
   }
+  if (kWay == Way::kFull && read.word >> 63 != 0) return false;
   const auto magnitude = static_cast<std::int64_t>(read.word);
   const std::int64_t word = read.negative ? -magnitude : magnitude;
   if (kWay == Way::kShort && read.power == 0) {
@@ -411,20 +416,14 @@ template <Way kWay>
   const auto bits = BitCast<std::uint64_t>(d);
   const auto low = static_cast<std::uint32_t>(bits);
   if (((low + 0x1000 + kMargin) & 0x1FFF) <= 2 * kMargin) return false;
-  // Only below 10^-38 can a word reach below 2^-127, and only above 10^18
-  // can it round above the largest Real: from the midpoint above that on.
-  // Without the sign, 0 wraps round to the largest word, and lies below
-  // that midpoint.
-  if constexpr (kWay != Way::kShort) {
-    if (static_cast<unsigned>(read.power + 38) > 38 + 18) {
-      constexpr std::uint64_t kLowestExponent = 1023 - 127;
-      constexpr std::uint64_t kMidpointAboveLargest =
-          BitCast<std::uint64_t>(kLargestReal.value) + 0x1000;
-      const std::uint64_t magnitude_bits = bits << 1;
-      if (magnitude_bits - 1 < (kLowestExponent << 53) - 1 ||
-          magnitude_bits >= kMidpointAboveLargest << 1) {
-        return false;
-      }
+  if (near_the_ends) {
+    constexpr std::uint64_t kLowestExponent = 1023 - 127;
+    constexpr std::uint64_t kMidpointAboveLargest =
+        BitCast<std::uint64_t>(kLargestReal.value) + 0x1000;
+    const std::uint64_t magnitude_bits = bits << 1;
+    if (magnitude_bits - 1 < (kLowestExponent << 53) - 1 ||
+        magnitude_bits >= kMidpointAboveLargest << 1) {
+      return false;
     }
   }
   value = RoundedOffMidpoint(d);
