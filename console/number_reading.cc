@@ -70,10 +70,11 @@ std::uint64_t OtherThanDigits(std::uint64_t values) {
 }
 
 // The ways through the lexer: tokens of fewer than eight characters
-// (kShort), nearly all that are typed, with no eight to take at once; any
-// token, leaving the rare forms to the full way (kQuick); and the full way
-// (kFull), with calls for those forms. The quick ways make no call, which
-// would make the common way save registers around it.
+// (kShort), nearly all that are typed, with no eight to take at once, and
+// those with an exponent part left to the next way; any token, leaving
+// the rare forms to the full way (kQuick); and the full way (kFull), with
+// calls for those forms. The quick ways make no call, which would make the
+// common way save registers around it.
 enum class Way { kShort, kQuick, kFull };
 
 // The digits of an exponent part in [p, end), in any form: decimal digits
@@ -195,11 +196,11 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
 
 // The run of digits at `p` appended to `word`, which is exact while it
 // holds at most 19 digits; past them it wraps, and a mantissa that long is
-// read again. Eight at a time while eight characters are left; a run that
-// ends within them is taken in the same step, its digits shifted up to the
-// last places and the characters after it shifted out. A token of fewer
-// than eight characters (Way::kShort) has no eight to take. Returns the
-// end of the run.
+// read again. Sixteen at once first, then eight at a time while eight
+// characters are left; a run that ends within them is taken in the same
+// step, its digits shifted up to the last places and the characters after
+// it shifted out. A token of fewer than eight characters (Way::kShort) has
+// no eight to take. Returns the end of the run.
 template <Way kWay>
 [[gnu::always_inline]] inline const char* ScanDigits(const char* p,
                                                      const char* end,
