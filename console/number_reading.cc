@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/bit_cast.h"
 #include "console/big_integer.h"
 #include "console/powers_of_ten.h"
@@ -152,6 +156,44 @@ std::uint64_t EightDigitValue(std::uint64_t bytes) {
          32;
 }
 
+// Whether the sixteen characters at `p` are all digits, and their value.
+#if defined(__SSE2__)
+// In one vector register, with no constant taking a general register: the
+// digits checked by an unsigned minimum with 9, widened to 16 bits, joined
+// into pairs and fours by two multiply-adds, and the fours into two eights
+// by one 32-bit multiplication each.
+inline bool SixteenDigits(const char* p, std::uint64_t& value) {
+  const __m128i values = _mm_sub_epi8(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)),
+                                       values)) != 0xFFFF) {
+    return false;
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tens = _mm_set1_epi32(0x0001000A);      // 10, 1 in each pair
+  const __m128i hundreds = _mm_set1_epi32(0x00010064);  // 100, 1
+  const __m128i pairs =
+      _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(values, zero), tens),
+                      _mm_madd_epi16(_mm_unpackhi_epi8(values, zero), tens));
+  const __m128i fours = _mm_madd_epi16(pairs, hundreds);
+  const __m128i eights = _mm_add_epi64(
+      _mm_mul_epu32(fours, _mm_set1_epi64x(10000)), _mm_srli_epi64(fours, 32));
+  // Through memory, the one way that 32-bit builds also have.
+  alignas(16) std::uint64_t halves[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(halves), eights);
+  value = halves[0] * 100000000 + halves[1];
+  return true;
+}
+#else
+inline bool SixteenDigits(const char* p, std::uint64_t& value) {
+  const std::uint64_t first = EightBytes(p) - kZeroCharacters;
+  const std::uint64_t second = EightBytes(p + 8) - kZeroCharacters;
+  if ((OtherThanDigits(first) | OtherThanDigits(second)) != 0) return false;
+  value = EightDigitValue(first) * 100000000 + EightDigitValue(second);
+  return true;
+}
+#endif
+
 std::uint64_t ValueOfEightDigits(const char* digits) {
   return EightDigitValue(EightBytes(digits) - kZeroCharacters);
 }
@@ -209,17 +251,10 @@ template <Way kWay>
     // Sixteen at once where all are digits, as in the fraction of a long
     // token in E notation, whose run most often ends right there; the rest
     // eight at a time.
-    if (end - p >= 16) {
-      const std::uint64_t first = EightBytes(p), second = EightBytes(p + 8);
-      const std::uint64_t first_values = first - kZeroCharacters;
-      const std::uint64_t second_values = second - kZeroCharacters;
-      if ((OtherThanDigits(first_values) | OtherThanDigits(second_values)) ==
-          0) {
-        word = (word * 100000000 + EightDigitValue(first_values)) * 100000000 +
-               EightDigitValue(second_values);
-        p += 16;
-        if (p == end || DigitValue(*p) > 9) return p;
-      }
+    if (std::uint64_t sixteen; end - p >= 16 && SixteenDigits(p, sixteen)) {
+      word = word * 10000000000000000 + sixteen;
+      p += 16;
+      if (p == end || DigitValue(*p) > 9) return p;
     }
     for (; end - p >= 8; p += 8) {
       const std::uint64_t bytes = EightBytes(p);
