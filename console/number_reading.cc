@@ -335,6 +335,8 @@ template <Way kWay>
     point = p != end && *p == '.';
     if (!point && p == spans.whole) return false;
   }
+  // Counted here, where E notation's is known to be one.
+  const auto whole_count = p - spans.whole;
   spans.whole_end = p;
   spans.fraction = p;
   if (point) {
@@ -361,7 +363,7 @@ template <Way kWay>
   if constexpr (kWay == Way::kQuick) {
     // At most 18 digits, so that the word lies below 2^63; the full way
     // counts longer mantissas exactly.
-    if (spans.fraction_end - spans.whole - point > kQuickDigits) {
+    if (whole_count + fraction_count > kQuickDigits) {
       deferred = true;
       return false;
     }
