@@ -156,13 +156,15 @@ std::uint64_t EightDigitValue(std::uint64_t bytes) {
          32;
 }
 
-// Whether the sixteen characters at `p` are all digits, and their value.
+// Whether the sixteen characters at `p` are all digits, and the values of
+// their two halves.
 #if defined(__SSE2__)
 // In one vector register, with no constant taking a general register: the
 // digits checked by an unsigned minimum with 9, widened to 16 bits, joined
 // into pairs and fours by two multiply-adds, and the fours into two eights
 // by one 32-bit multiplication each.
-inline bool SixteenDigits(const char* p, std::uint64_t& value) {
+inline bool SixteenDigits(const char* p, std::uint64_t& high,
+                          std::uint64_t& low) {
   const __m128i values = _mm_sub_epi8(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)),
@@ -181,15 +183,18 @@ inline bool SixteenDigits(const char* p, std::uint64_t& value) {
   // Through memory, the one way that 32-bit builds also have.
   alignas(16) std::uint64_t halves[2];
   _mm_store_si128(reinterpret_cast<__m128i*>(halves), eights);
-  value = halves[0] * 100000000 + halves[1];
+  high = halves[0];
+  low = halves[1];
   return true;
 }
 #else
-inline bool SixteenDigits(const char* p, std::uint64_t& value) {
+inline bool SixteenDigits(const char* p, std::uint64_t& high,
+                          std::uint64_t& low) {
   const std::uint64_t first = EightBytes(p) - kZeroCharacters;
   const std::uint64_t second = EightBytes(p + 8) - kZeroCharacters;
   if ((OtherThanDigits(first) | OtherThanDigits(second)) != 0) return false;
-  value = EightDigitValue(first) * 100000000 + EightDigitValue(second);
+  high = EightDigitValue(first);
+  low = EightDigitValue(second);
   return true;
 }
 #endif
@@ -251,8 +256,8 @@ template <Way kWay>
     // Sixteen at once where all are digits, as in the fraction of a long
     // token in E notation, whose run most often ends right there; the rest
     // eight at a time.
-    if (std::uint64_t sixteen; end - p >= 16 && SixteenDigits(p, sixteen)) {
-      word = word * 10000000000000000 + sixteen;
+    if (std::uint64_t high, low; end - p >= 16 && SixteenDigits(p, high, low)) {
+      word = (word * 100000000 + high) * 100000000 + low;
       p += 16;
       if (p == end || DigitValue(*p) > 9) return p;
     }
@@ -432,8 +437,7 @@ template <Way kWay>
                                                     Real& value) {
   // Only below 10^-38 can a word reach below 2^-127, and only above 10^18
   // can it round above the largest Real: from the midpoint above that on.
-  // Without the sign, 0 wraps round to the largest word, and lies below
-  // that midpoint. One test tells the powers in between from the rest.
+  // One test tells the powers in between from the rest.
   const bool near_the_ends =
       kWay != Way::kShort && static_cast<unsigned>(read.power + 38) > 38 + 18;
   if (near_the_ends &&
@@ -458,9 +462,10 @@ template <Way kWay>
     constexpr std::uint64_t kLowestExponent = 1023 - 127;
     constexpr std::uint64_t kMidpointAboveLargest =
         BitCast<std::uint64_t>(kLargestReal.value) + 0x1000;
-    const std::uint64_t magnitude_bits = bits << 1;
-    if (magnitude_bits - 1 < (kLowestExponent << 53) - 1 ||
-        magnitude_bits >= kMidpointAboveLargest << 1) {
+    // One unsigned comparison for both ends; 0, whose magnitude lies
+    // below, is left to the next way too.
+    constexpr std::uint64_t kLow = kLowestExponent << 53;
+    if ((bits << 1) - kLow >= (kMidpointAboveLargest << 1) - kLow) {
       return false;
     }
   }
