@@ -326,13 +326,17 @@ template <Way kWay>
                                              bool& deferred) {
   const char* p = token.data();
   const char* const end = p + token.size();
+  // The quick way has two characters or more after any sign.
+  constexpr bool kTwoAfterSign = kWay == Way::kQuick;
   spans.negative = false;
-  if (p != end && (*p == '+' || *p == '-')) spans.negative = *p++ == '-';
+  if ((kTwoAfterSign || p != end) && (*p == '+' || *p == '-')) {
+    spans.negative = *p++ == '-';
+  }
   spans.whole = p;
   std::uint64_t word = 0;
   bool point;
-  if (kWay != Way::kShort && end - p >= 2 && DigitValue(p[0]) <= 9 &&
-      p[1] == '.') {
+  if (kWay != Way::kShort && (kTwoAfterSign || end - p >= 2) &&
+      DigitValue(p[0]) <= 9 && p[1] == '.') {
     word = DigitValue(*p++);  // E notation's one digit, taken at once
     point = true;
   } else {
@@ -615,7 +619,8 @@ namespace {
 
 #if !defined(HALVING_INTEGER_REAL)
 // A token on the quick way: one of eight characters or more, or a shorter
-// one with an exponent part, which the short way leaves here. Out of line
+// one with an exponent part after a digit or a point, which the short way
+// leaves here; either has two characters or more after its sign. Out of line
 // so that the short way keeps its few registers; what doubles cannot
 // settle goes on from the leading digits read, and only the rare forms are
 // lexed again.
