@@ -377,7 +377,7 @@ template <Way kWay>
       return false;
     }
   } else if constexpr (kWay == Way::kFull) {
-    if (spans.whole_end - spans.whole + fraction_count > kWordDigits) {
+    if (whole_count + fraction_count > kWordDigits) {
       read = TakeLeadingDigits(spans);
     }
   }
