@@ -82,6 +82,15 @@ class Console:
         raise AssertionError("%r never shown; the screen:\n%s"
                              % (text, "\n".join(self.screen())))
 
+    def wait_for_last_line(self, text, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.shown()[-1:] == [text]:
+                return
+            time.sleep(0.05)
+        raise AssertionError("%r never the last line; the screen:\n%s"
+                             % (text, "\n".join(self.screen())))
+
     def keys(self, *keys):
         """Keys as tmux names them, one at a time."""
         for key in keys:
@@ -126,8 +135,12 @@ class WindowsConsole(unittest.TestCase):
     def test_typical_run_with_editing_keys_and_an_arrow_as_final_key(self):
         c = self.console
         c.text("99")
+        c.wait_for("99")
         c.keys("Escape")       # clears the line
-        time.sleep(0.5)        # so that wine does not take it as Alt
+        # Once the line is seen cleared, wine has taken the Escape alone
+        # and cannot join it with the next key as Alt.
+        c.wait_for_last_line("Enter a")
+        time.sleep(0.5)
         c.text("-3")
         c.keys("BSpace")       # removes the 3
         c.text("2")
@@ -152,6 +165,7 @@ class WindowsConsole(unittest.TestCase):
         c.wait_for("12")
         c.keys("C-c")
         self.assertEqual(c.status(), 255)
+        c.wait_for("12^C")  # wine may draw it after the status is written
         self.assertEqual(c.shown()[-2:], ["Enter a", "12^C"])
 
     def test_malformed_number_ends_with_106(self):
@@ -159,6 +173,7 @@ class WindowsConsole(unittest.TestCase):
         c.text("1,5")
         c.keys("Enter")
         self.assertEqual(c.status(), 106)
+        c.wait_for("Runtime error 106")  # as wine draws it, perhaps later
         shown = c.shown()
         self.assertEqual(shown[-3:-1], ["Enter a", "1,5"])
         self.assertRegex(shown[-1], r"^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.$")
