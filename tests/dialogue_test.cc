@@ -271,6 +271,9 @@ TEST(ConsoleDeathTest, BreakWhileBusyStrikesAfterTheNextWrite) {
         if (pipe(keyboard) != 0) _exit(1);
         dup2(keyboard[0], STDIN_FILENO);
         dup2(file, STDOUT_FILENO);
+        // As the program is started by the other tests: a break ignored
+        // from the start, as under a background job, stays ignored.
+        signal(SIGINT, SIG_DFL);
         OpenConsole();
         raise(SIGINT);
         WriteText("Optimum point= -1.1547851563E+00\n");
