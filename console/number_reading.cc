@@ -431,7 +431,7 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // where a power of two lies between them). Rounding it to 40 bits gives
 // the Real, unless a midpoint between two Reals, where the last 13 bits
 // are 1000h, lies within 4 units, or the value lies near or below the
-// smallest Real (below 2^-127, not 0) or rounds above the largest; then
+// smallest Real (below 2^-127) or rounds above the largest; then
 // false. On the quick way the word has at most 18 digits, so lies below
 // 2^63; a short token (Way::kShort) has at most seven digits and no
 // exponent part, so its word is below 2^40 and its power from 10^-6 to
