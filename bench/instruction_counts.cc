@@ -87,8 +87,8 @@ void Read(const std::vector<std::string>& tokens, int passes) {
   for (int pass = 0; pass < passes; ++pass) {
     for (const std::string& token : tokens) {
       // ConvertToken, which ParseReal wraps inline: GCC copies a returned
-      // std::optional<Real> through the stack, seven instructions that
-      // belong to the caller's choice of type, not to the reading. The
+      // std::optional<Real> through the stack, instructions that belong
+      // to the caller's choice of type, not to the reading. The
       // Real's own bits, whichever way it is carried: a move, where its
       // 48-bit image would cost a dozen instructions of no interest here.
       const Rounded read = ConvertToken(token);

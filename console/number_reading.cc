@@ -98,20 +98,28 @@ enum class Way { kShort, kQuick, kFull };
   return true;
 }
 
+// No exponent value taken: above any one or two digits give.
+constexpr unsigned kNotTaken = 100;
+
+// The value of the two decimal digits at `p`, or kNotTaken.
+[[gnu::always_inline]] inline unsigned TwoDigits(const char* p) {
+  const unsigned first = DigitValue(p[0]), second = DigitValue(p[1]);
+  return first <= 9 && second <= 9 ? first * 10 + second : kNotTaken;
+}
+
 // The exponent part after its E at `p`, which ends the token: sign, then
 // decimal digits or $ and hex digits. False when it has no digits or
 // anything follows them. One or two decimal digits, nearly every exponent
-// a Real can have, are taken at once; on the quick ways the other forms
-// are left to the full lexer (`deferred`), so that those make no call.
+// a Real can have, are taken at once; on the quick way the other forms
+// are left to the full lexer (`deferred`), so that it makes no call.
 template <Way kWay>
 [[gnu::always_inline]] inline bool TakeExponent(const char* p, const char* end,
                                                 int& exponent, bool& deferred) {
   // A sign and two digits, as written in E notation, taken first.
   if (end - p == 3 && (p[0] == '+' || p[0] == '-')) {
-    const unsigned first = DigitValue(p[1]), second = DigitValue(p[2]);
-    if (first <= 9 && second <= 9) {
-      const int value = static_cast<int>(first * 10 + second);
-      exponent = p[0] == '-' ? -value : value;
+    if (const unsigned value = TwoDigits(p + 1); value != kNotTaken) {
+      exponent =
+          p[0] == '-' ? -static_cast<int>(value) : static_cast<int>(value);
       return true;
     }
   }
@@ -119,11 +127,9 @@ template <Way kWay>
   // register fewer across the digits.
   const char* const sign = p;
   if (p != end && (*p == '+' || *p == '-')) ++p;
-  constexpr unsigned kNotTaken = 100;
   unsigned value = kNotTaken;
   if (end - p == 2) {
-    const unsigned first = DigitValue(p[0]), second = DigitValue(p[1]);
-    if (first <= 9 && second <= 9) value = first * 10 + second;
+    value = TwoDigits(p);
   } else if (end - p == 1) {
     if (const unsigned first = DigitValue(p[0]); first <= 9) value = first;
   }

@@ -140,7 +140,6 @@ class WindowsConsole(unittest.TestCase):
         # Once the line is seen cleared, wine has taken the Escape alone
         # and cannot join it with the next key as Alt.
         c.wait_for_last_line("Enter a")
-        time.sleep(0.5)
         c.text("-3")
         c.keys("BSpace")       # removes the 3
         c.text("2")
