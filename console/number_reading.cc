@@ -20,7 +20,7 @@ constexpr int kExponentLimit = 1000000;
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // A digit's value, and above 9 for any other character: one comparison.
-unsigned DigitValue(char c) {
+constexpr unsigned DigitValue(char c) {
   return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
 }
 
@@ -75,7 +75,8 @@ std::uint64_t OtherThanDigits(std::uint64_t values) {
 
 // The ways through the lexer: tokens of fewer than eight characters
 // (kShort), nearly all that are typed, with no eight to take at once, and
-// those with an exponent part left to the next way; any token, leaving
+// exponent parts other than a sign and two digits left to the next way;
+// any token, leaving
 // the rare forms to the full way (kQuick); and the full way (kFull), with
 // calls for those forms. The quick ways make no call, which would make the
 // common way save registers around it.
@@ -115,13 +116,18 @@ constexpr unsigned kNotTaken = 100;
 template <Way kWay>
 [[gnu::always_inline]] inline bool TakeExponent(const char* p, const char* end,
                                                 int& exponent, bool& deferred) {
-  // A sign and two digits, as written in E notation, taken first.
+  // A sign and two digits, as written in E notation, taken first; the
+  // short way leaves any other form to the quick way.
   if (end - p == 3 && (p[0] == '+' || p[0] == '-')) {
     if (const unsigned value = TwoDigits(p + 1); value != kNotTaken) {
       exponent =
           p[0] == '-' ? -static_cast<int>(value) : static_cast<int>(value);
       return true;
     }
+  }
+  if constexpr (kWay == Way::kShort) {
+    deferred = true;
+    return false;
   }
   // The sign is read again at the end rather than held as a flag, one
   // register fewer across the digits.
@@ -253,11 +259,15 @@ constexpr std::uint64_t kSmallPowersOfTen[8] = {
 // characters are left; a run that ends within them is taken in the same
 // step, its digits shifted up to the last places and the characters after
 // it shifted out. A token of fewer than eight characters (Way::kShort) has
-// no eight to take. Returns the end of the run.
+// no eight to take. Returns the end of the run, and sets `stop` to the
+// DigitValue of the character there, or to kEndOfToken at the end of the
+// token: what the lexer goes on by, with no second test of the end.
+constexpr unsigned kEndOfToken = 0x100;  // no character's DigitValue
 template <Way kWay>
 [[gnu::always_inline]] inline const char* ScanDigits(const char* p,
                                                      const char* end,
-                                                     std::uint64_t& word) {
+                                                     std::uint64_t& word,
+                                                     unsigned& stop) {
   if constexpr (kWay != Way::kShort) {
     // Sixteen at once where all are digits, as in the fraction of a long
     // token in E notation, whose run most often ends right there; the rest
@@ -265,7 +275,11 @@ template <Way kWay>
     if (std::uint64_t high, low; end - p >= 16 && SixteenDigits(p, high, low)) {
       word = (word * 100000000 + high) * 100000000 + low;
       p += 16;
-      if (p == end || DigitValue(*p) > 9) return p;
+      if (p == end) {
+        stop = kEndOfToken;
+        return p;
+      }
+      if (stop = DigitValue(*p); stop > 9) return p;
     }
     for (; end - p >= 8; p += 8) {
       const std::uint64_t bytes = EightBytes(p);
@@ -281,6 +295,7 @@ template <Way kWay>
         word = word * kSmallPowersOfTen[leading] +
                EightDigitValue(values << (64 - 8 * leading));
       }
+      stop = DigitValue(p[leading]);
       return p + leading;
     }
   }
@@ -291,6 +306,7 @@ template <Way kWay>
     if (digit > 9) break;
     word = word * 10 + digit;
   }
+  stop = from_end == 0 ? kEndOfToken : DigitValue(end[from_end]);
   return end + from_end;
 }
 
@@ -340,36 +356,38 @@ template <Way kWay>
   }
   spans.whole = p;
   std::uint64_t word = 0;
-  bool point;
+  unsigned stop;
   if (kWay != Way::kShort && (kTwoAfterSign || end - p >= 2) &&
       DigitValue(p[0]) <= 9 && p[1] == '.') {
     word = DigitValue(*p++);  // E notation's one digit, taken at once
-    point = true;
+    stop = DigitValue('.');
   } else {
-    p = ScanDigits<kWay>(p, end, word);
-    point = p != end && *p == '.';
-    if (!point && p == spans.whole) return false;
+    p = ScanDigits<kWay>(p, end, word, stop);
+    if (p == spans.whole && stop != DigitValue('.')) return false;
   }
   // Counted here, where E notation's is known to be one.
   const auto whole_count = p - spans.whole;
   spans.whole_end = p;
   spans.fraction = p;
-  if (point) {
+  if (stop == DigitValue('.')) {
     spans.fraction = ++p;
-    p = ScanDigits<kWay>(p, end, word);
+    p = ScanDigits<kWay>(p, end, word, stop);
   }
   spans.fraction_end = p;
   spans.exponent = 0;
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    if constexpr (kWay == Way::kShort) {
-      deferred = true;
-      return false;
-    }
+  if (stop != kEndOfToken) {
+    if (stop != DigitValue('E') && stop != DigitValue('e')) return false;
     if (!TakeExponent<kWay>(p + 1, end, spans.exponent, deferred)) {
       return false;
     }
-  } else if (p != end) {
-    return false;
+    // With its at most six fraction digits, a short token's power then
+    // lies from 10^-38 to 10^18, where doubles need not check the ends of
+    // the range; the rest go to the quick way.
+    if (kWay == Way::kShort &&
+        static_cast<unsigned>(spans.exponent + 32) > 32 + 18) {
+      deferred = true;
+      return false;
+    }
   }
   const int fraction_count =
       static_cast<int>(spans.fraction_end - spans.fraction);
@@ -439,9 +457,9 @@ constexpr auto kDoubleTens = MakeDoubleTens();
 // are 1000h, lies within 4 units, or the value lies near or below the
 // smallest Real (below 2^-127) or rounds above the largest; then
 // false. On the quick way the word has at most 18 digits, so lies below
-// 2^63; a short token (Way::kShort) has at most seven digits and no
-// exponent part, so its word is below 2^40 and its power from 10^-6 to
-// 10^0, and with no power of ten its word is already a Real.
+// 2^63; a short token (Way::kShort) has at most seven digits, so its word
+// is below 2^40 and already a Real where it has no power of ten, and its
+// power lies from 10^-38 to 10^18.
 template <Way kWay>
 [[gnu::always_inline]] inline bool ConvertInDoubles(const LeadingDigits& read,
                                                     Real& value) {
@@ -625,8 +643,8 @@ namespace {
 
 #if !defined(HALVING_INTEGER_REAL)
 // A token on the quick way: one of eight characters or more, or a shorter
-// one with an exponent part after a digit or a point, which the short way
-// leaves here; either has two characters or more after its sign. Out of line
+// one whose exponent part, after a digit or a point, the short way leaves
+// here; either has two characters or more after its sign. Out of line
 // so that the short way keeps its few registers; what doubles cannot
 // settle goes on from the leading digits read, and only the rare forms are
 // lexed again.
@@ -648,8 +666,8 @@ namespace {
 }  // namespace
 
 // A token of fewer than eight characters, nearly all that are typed, is
-// read in doubles with no call and so no frame, where it has no exponent
-// part and doubles settle it.
+// read in doubles with no call and so no frame, where any exponent part
+// is a sign and two digits and doubles settle it.
 Rounded ConvertToken(std::string_view token) {
 #if !defined(HALVING_INTEGER_REAL)
   if (token.size() >= 8) return ConvertQuickly(token);

@@ -197,6 +197,43 @@ TEST(ParseRealTest, AgreesWithTheExactReadingWherePointAndZerosFall) {
   }
 }
 
+// Every token of fewer than eight characters with an exponent of a sign
+// and two digits, mantissas of up to three characters with or without a
+// point and a sign, against the exact reading: the short way reads those
+// whose power lies from 10^-38 to 10^18 and leaves the rest, overflows and
+// the bottom of the range among them, to the other ways.
+TEST(ParseRealTest, ShortTokensWithExponentsAgreeWithTheExactReading) {
+  std::vector<std::string> mantissas;
+  for (const char* form : {"d", "dd", "ddd", ".d", "d.", ".dd", "d.d", "dd.",
+                           "-d", "+d", "-dd", "+dd", "-.d", "-d.", "."}) {
+    std::vector<std::string> filled = {""};
+    for (const char* c = form; *c != '\0'; ++c) {
+      std::vector<std::string> longer;
+      for (const std::string& start : filled) {
+        if (*c != 'd') {
+          longer.push_back(start + *c);
+          continue;
+        }
+        for (char digit = '0'; digit <= '9'; ++digit) {
+          longer.push_back(start + digit);
+        }
+      }
+      filled = longer;
+    }
+    mantissas.insert(mantissas.end(), filled.begin(), filled.end());
+  }
+  for (const std::string& mantissa : mantissas) {
+    for (int exponent = -99; exponent <= 99; ++exponent) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%s%c%c%02d", mantissa.c_str(),
+                    exponent % 2 != 0 ? 'e' : 'E', exponent < 0 ? '-' : '+',
+                    std::abs(exponent));
+      ASSERT_LT(std::strlen(text), 8u);
+      ASSERT_TRUE(ReadsAsTheExactReading(text));
+    }
+  }
+}
+
 // The 64-bit path against the exact big-integer one, on tokens of every
 // length and exponent, and on the exact decimal forms of midpoints between
 // adjacent Reals (from the C library's exact printing of doubles) with
