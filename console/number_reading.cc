@@ -380,11 +380,12 @@ template <Way kWay>
     if (!TakeExponent<kWay>(p + 1, end, spans.exponent, deferred)) {
       return false;
     }
-    // With its at most six fraction digits, a short token's power then
-    // lies from 10^-38 to 10^18, where doubles need not check the ends of
-    // the range; the rest go to the quick way.
+    // A short token with an exponent part has at most two fraction
+    // digits, so an exponent from -36 to 18 keeps its power from 10^-38 to
+    // 10^18, where doubles need not check the ends of the range; the rest
+    // go to the quick way.
     if (kWay == Way::kShort &&
-        static_cast<unsigned>(spans.exponent + 32) > 32 + 18) {
+        static_cast<unsigned>(spans.exponent + 36) > 36 + 18) {
       deferred = true;
       return false;
     }
