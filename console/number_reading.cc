@@ -76,10 +76,9 @@ std::uint64_t OtherThanDigits(std::uint64_t values) {
 // The ways through the lexer: tokens of fewer than eight characters
 // (kShort), nearly all that are typed, with no eight to take at once, and
 // exponent parts other than a sign and two digits left to the next way;
-// any token, leaving
-// the rare forms to the full way (kQuick); and the full way (kFull), with
-// calls for those forms. The quick ways make no call, which would make the
-// common way save registers around it.
+// any token, leaving the rare forms to the full way (kQuick); and the full
+// way (kFull), with calls for those forms. The quick ways make no call,
+// which would make the common way save registers around it.
 enum class Way { kShort, kQuick, kFull };
 
 // The digits of an exponent part in [p, end), in any form: decimal digits
@@ -111,13 +110,14 @@ constexpr unsigned kNotTaken = 100;
 // The exponent part after its E at `p`, which ends the token: sign, then
 // decimal digits or $ and hex digits. False when it has no digits or
 // anything follows them. One or two decimal digits, nearly every exponent
-// a Real can have, are taken at once; on the quick way the other forms
-// are left to the full lexer (`deferred`), so that it makes no call.
+// a Real can have, are taken at once. The other forms are left
+// (`deferred`) by the short way to the quick way, and by the quick way to
+// the full lexer, so that it makes no call.
 template <Way kWay>
 [[gnu::always_inline]] inline bool TakeExponent(const char* p, const char* end,
                                                 int& exponent, bool& deferred) {
-  // A sign and two digits, as written in E notation, taken first; the
-  // short way leaves any other form to the quick way.
+  // A sign and two digits, as written in E notation, taken first: the
+  // one form the short way takes.
   if (end - p == 3 && (p[0] == '+' || p[0] == '-')) {
     if (const unsigned value = TwoDigits(p + 1); value != kNotTaken) {
       exponent =
