@@ -696,10 +696,10 @@ ENDED_BY = {"Terminated": signal.SIGTERM, "Hangup": signal.SIGHUP,
             "User defined signal 1": signal.SIGUSR1}
 
 
-def ending_signal(shell, pid):
+def ending_signal(shell, pid, said):
     """The signal that ended a process: from its zombie, or once the shell
-    has reaped it, from what the shell reports; None if it goes on."""
-    said = ""
+    has reaped it, from what the shell reports, which may already be in what
+    it said since the kill; None if it goes on."""
     for _ in range(250):
         try:
             with open("/proc/%d/stat" % pid) as f:
@@ -727,8 +727,9 @@ class JobControl(unittest.TestCase):
                 shell = Shell()
                 pid = shell.start_in_background()
                 self.assertIn("Stopped", shell.run("jobs"))
-                shell.run("kill -s %s %%1%s" % (sig, then))
-                self.assertEqual(ending_signal(shell, pid), getattr(signal, "SIG" + sig))
+                said = shell.run("kill -s %s %%1%s" % (sig, then))
+                self.assertEqual(ending_signal(shell, pid, said),
+                                 getattr(signal, "SIG" + sig))
                 self.assertEqual(shell.settings_now(), shell.settings)
                 shell.close()
 
