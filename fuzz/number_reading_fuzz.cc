@@ -17,7 +17,7 @@
 #include "fuzz/check.h"
 
 #ifdef HAVE_MPFR
-#include "tests/oracle.h"
+#include "tests/common/oracle.h"
 #endif
 
 namespace halving {

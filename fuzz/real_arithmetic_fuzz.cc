@@ -8,7 +8,7 @@
 #include "common/real.h"
 #include "common/real_pair.h"
 #include "fuzz/check.h"
-#include "tests/same_rounded.h"
+#include "tests/common/same_rounded.h"
 
 namespace halving {
 namespace {

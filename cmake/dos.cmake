@@ -10,7 +10,7 @@ set(CMAKE_ASM_COMPILER gcc)
 # The compiler checks cannot link a program without the run-time below.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/cxx-headers-32.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cxx-headers-32.cmake)
 find_cxx_headers_32(${CMAKE_CXX_COMPILER} headers_32)
 if(NOT headers_32)
   message(FATAL_ERROR "The DOS build needs the 32-bit C++ headers of "
@@ -33,4 +33,4 @@ set(CMAKE_EXECUTABLE_SUFFIX_CXX ".elf")
 # The image is linked by ld itself, at 0x100 in its segment, and only what
 # is reached is kept.
 set(CMAKE_CXX_LINK_EXECUTABLE
-  "ld -m elf_i386 -T ${CMAKE_CURRENT_LIST_DIR}/link.ld --gc-sections --no-warn-rwx-segments -Map <TARGET>.map <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+  "ld -m elf_i386 -T ${CMAKE_CURRENT_LIST_DIR}/../dos/link.ld --gc-sections --no-warn-rwx-segments -Map <TARGET>.map <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")

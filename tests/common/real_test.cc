@@ -10,8 +10,8 @@
 
 #include "common/bit_cast.h"
 #include "common/real_pair.h"
-#include "tests/real_generator.h"
-#include "tests/rounded_matcher.h"
+#include "tests/common/real_generator.h"
+#include "tests/common/rounded_matcher.h"
 
 namespace halving {
 namespace {

@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 site, chromium, puppeteer = sys.argv[1:4]
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runs"))
 from exact_model_test import KNOWN_RUNS, expected_output, random_runs  # noqa: E402
 
 

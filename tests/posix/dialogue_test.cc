@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "tests/program_runner.h"
+#include "tests/posix/program_runner.h"
 
 namespace halving {
 namespace {

@@ -1,6 +1,6 @@
 // Differential tests against an independent, correctly rounding oracle.
 
-#include "tests/oracle.h"
+#include "tests/common/oracle.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include "common/real.h"
 #include "console/number_reading.h"
 #include "console/number_writing.h"
-#include "tests/real_generator.h"
-#include "tests/rounded_matcher.h"
+#include "tests/common/real_generator.h"
+#include "tests/common/rounded_matcher.h"
 
 namespace halving {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/real.h"
-#include "tests/same_rounded.h"
+#include "tests/common/same_rounded.h"
 
 namespace halving {
 

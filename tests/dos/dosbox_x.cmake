@@ -35,7 +35,7 @@ set(dosbox_x_env DOS_EMULATOR=dosbox-x DOSBOX_X_NODE=${DOSBOX_X_NODE}
 add_dos_tests(_dosbox_x "${dosbox_x_env}")
 # Ctrl-C and Ctrl-Break at the emulated keyboard, which only DOSBox-X types.
 add_test(NAME dos_break_key_test_dosbox_x
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/dos_break_key_test.py
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/dos/dos_break_key_test.py
           ${CMAKE_BINARY_DIR}/halving.com ${CMAKE_BINARY_DIR}/tools)
 set_tests_properties(dos_break_key_test_dosbox_x PROPERTIES
                      DEPENDS dos_tools_test_dosbox_x TIMEOUT 300

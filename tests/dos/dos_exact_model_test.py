@@ -18,6 +18,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "runs"))
 
 # exact_model_test takes the program from the command line when imported.
 COM = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/dos/halving.com")

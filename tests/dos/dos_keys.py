@@ -1,5 +1,5 @@
 """The Python side of the DOS key tools: key scripts for FEED.COM and the
-screen dumps of SCREEN.COM (dos/tools/).
+screen dumps of SCREEN.COM (tools/).
 
 A key script is text: every character stands for the key that types it on
 a US keyboard, and braces name the other keys and the feeder's commands:
