@@ -109,6 +109,7 @@ bool ReadToken(InputLine& token) {
 }
 
 void WaitForKey() {
+  terminal::AnnounceFinalKey();
   if (from_keyboard) {
     Key key;
     NextKey(key);

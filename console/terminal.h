@@ -39,6 +39,10 @@ void WriteOutput(std::string_view text);
 // Writes the echo of typed keys on the terminal they come from.
 void WriteEcho(std::string_view text);
 
+// The run waits for its final key next. Only a page says so, in words
+// beside its terminal; a terminal or a console shows nothing.
+void AnnounceFinalKey();
+
 // Whether the break key has been pressed or signalled since the last look.
 bool BreakPending();
 

@@ -217,6 +217,8 @@ void WriteEcho(std::string_view text) {
   }
 }
 
+void AnnounceFinalKey() {}
+
 bool BreakPending() {
   return break_flag != 0 || (from_keyboard && BreakKeyWaiting());
 }

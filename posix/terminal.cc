@@ -596,6 +596,8 @@ void WriteEcho(std::string_view text) {
   if (echo_fd >= 0) WriteOrStop(echo_fd, text);
 }
 
+void AnnounceFinalKey() {}
+
 bool BreakPending() {
   if (break_signalled != 0) return true;
   if (!at_terminal) return false;

@@ -53,6 +53,9 @@ mergeInto(LibraryManager.library, {
   halving_drop_keys: function() {
     Keys.events = [];
   },
+  halving_final_key: function() {
+    if (Module['onFinalKey']) Module['onFinalKey']();
+  },
   halving_write: function(text, length) {
     Module['writeTerminal'](HEAPU8.slice(text, text + length));
   },

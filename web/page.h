@@ -17,6 +17,9 @@ int halving_break_typed();
 // Drops every key event not yet taken.
 void halving_drop_keys();
 
+// The program waits for its final key: the page may say so.
+void halving_final_key();
+
 // Writes UTF-8 text on the page's terminal.
 void halving_write(const char* text, std::size_t length);
 }

@@ -7,6 +7,7 @@
 //   halving_break_typed    whether Ctrl-C waits among the events not yet
 //                          taken
 //   halving_drop_keys      the break drops the keys typed ahead
+//   halving_final_key      the final wait begins: the page says so
 //   halving_write          output and echo, both on the page's terminal
 
 #include "console/terminal.h"
@@ -75,6 +76,8 @@ void WriteOutput(std::string_view text) {
 void WriteEcho(std::string_view text) {
   halving_write(text.data(), text.size());
 }
+
+void AnnounceFinalKey() { halving_final_key(); }
 
 bool BreakPending() {
   return event.Holds(kBreakKey) || halving_break_typed() != 0;

@@ -235,6 +235,8 @@ void WriteOutput(std::string_view text) { WriteOrStop(output_handle, text); }
 
 void WriteEcho(std::string_view text) { WriteOrStop(echo_handle, text); }
 
+void AnnounceFinalKey() {}
+
 bool BreakPending() {
   return break_signalled != 0 || (at_console && BreakKeyWaiting());
 }
