@@ -1,8 +1,20 @@
-// The page: one terminal, one run of the program at a time, and below it
-// the line that says whether a run is going on or how the last one ended.
-// A key after the end starts the next run on a cleared screen.
+// The page: one terminal, one run of the program at a time, the status line
+// that follows the run, a button that copies the run's text, and a
+// transcript of the run's finished lines for a screen reader (the
+// terminal's rows are hidden from it). A key after the end starts the next
+// run on a cleared screen.
 (function() {
   'use strict';
+
+  const statusLine = document.getElementById('status');
+  const transcript = document.getElementById('transcript');
+  const copyButton = document.getElementById('copy');
+
+  if (typeof Terminal !== 'function' || typeof createProgram !== 'function') {
+    statusLine.textContent = 'The program could not be loaded: a script ' +
+        'of the page is missing.';
+    return;
+  }
 
   const terminal = new Terminal({
     cols: 80,
@@ -14,20 +26,75 @@
     theme: {background: '#000000', foreground: '#c0c0c0'},
   });
   terminal.open(document.getElementById('terminal'));
-  const statusLine = document.getElementById('status');
   const encoder = new TextEncoder();
 
-  // The module of the run going on, null between runs; and how many runs
-  // have started.
+  // The page in one file carries the module in itself: a page opened from
+  // a file may not fetch another.
+  const embedded = document.getElementById('module');
+  const wasmBinary = embedded == null ? undefined :
+      Uint8Array.from(atob(embedded.textContent.trim()),
+                      (character) => character.charCodeAt(0));
+
+  // The module of the run going on, null between runs; how many runs have
+  // started; whether the module could not be loaded, which no key mends.
   let program = null;
   let runs = 0;
+  let unloadable = false;
+
+  // The run's text as logical lines (rows joined where a long line
+  // wrapped), from the first row up to the row before `end`.
+  function linesBefore(end) {
+    const buffer = terminal.buffer.active;
+    const lines = [];
+    for (let row = 0; row < end; ++row) {
+      const text = buffer.getLine(row).translateToString(true);
+      if (row > 0 && buffer.getLine(row).isWrapped) {
+        lines[lines.length - 1] += text;
+      } else {
+        lines.push(text);
+      }
+    }
+    return lines;
+  }
+
+  // The first row of the line that the cursor stands in: the lines above
+  // it are finished.
+  function cursorLineStart() {
+    const buffer = terminal.buffer.active;
+    let row = buffer.baseY + buffer.cursorY;
+    while (row > 0 && buffer.getLine(row).isWrapped) --row;
+    return row;
+  }
+
+  // Adds the lines finished since the last call to the transcript, one
+  // element a line, so that a screen reader reads each once.
+  function transcribe() {
+    const lines = linesBefore(cursorLineStart());
+    for (const line of lines.slice(transcript.childElementCount)) {
+      const element = document.createElement('div');
+      element.textContent = line;
+      transcript.appendChild(element);
+    }
+  }
+
+  function loadFailed(reason) {
+    program = null;
+    unloadable = true;
+    statusLine.textContent = `The program could not be loaded (${reason}). ` +
+        'Open the page from a web server, or use the page in one file.';
+  }
 
   function startRun() {
     const run = ++runs;
     terminal.reset();
+    transcript.replaceChildren();
     statusLine.textContent = 'Running.';
     const module = {
-      writeTerminal: (bytes) => terminal.write(bytes),
+      wasmBinary,
+      writeTerminal: (bytes) => terminal.write(bytes, transcribe),
+      onFinalKey: () => {
+        statusLine.textContent = 'Press any key to end the run.';
+      },
       onExit: (status) => {
         program = null;
         // The line speaks of the end once the run's last output stands on
@@ -42,16 +109,57 @@
       },
     };
     program = module;
-    createProgram(module);
+    createProgram(module).catch((reason) => {
+      if (run === runs) loadFailed(reason);
+    });
   }
 
-  // A key, or a whole paste, is one event for the program.
-  terminal.onData((data) => {
+  function typeKeys(data) {
+    if (unloadable) return;
     if (program == null) {
       startRun();
     } else {
       program.typeKeys(encoder.encode(data));
     }
+  }
+
+  // Keys the page settles before the widget sees them. With text selected,
+  // Ctrl+C and Cmd+C copy it, as the browser does, and are no key for the
+  // run. Ctrl-J is the line feed key, which the widget would send as the
+  // same byte as a line break of text input.
+  terminal.attachCustomKeyEventHandler((event) => {
+    const letter = event.key.toLowerCase();
+    if ((event.ctrlKey || event.metaKey) && letter === 'c' &&
+        terminal.hasSelection()) {
+      return false;
+    }
+    if (event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey &&
+        letter === 'j') {
+      event.preventDefault();
+      if (event.type === 'keydown') typeKeys('\n');
+      return false;
+    }
+    return true;
+  });
+
+  // A key, or a whole paste, is one event for the program. A line break in
+  // text input (from an on-screen keyboard, or an input method) is the
+  // Enter key; pastes come with CR already.
+  terminal.onData((data) => typeKeys(data.replace(/\r?\n/g, '\r')));
+
+  // The button copies the whole run's text, the line being typed included.
+  copyButton.addEventListener('click', () => {
+    const buffer = terminal.buffer.active;
+    const lines = linesBefore(buffer.baseY + buffer.cursorY + 1);
+    const text = lines.join('\n').trimEnd() + '\n';
+    const copy = (event) => {
+      event.clipboardData.setData('text/plain', text);
+      event.preventDefault();
+    };
+    document.addEventListener('copy', copy);
+    document.execCommand('copy');
+    document.removeEventListener('copy', copy);
+    terminal.focus();
   });
 
   startRun();

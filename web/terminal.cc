@@ -59,6 +59,9 @@ bool NextKey(Key& key) {
       decoded.keys[0] = ShortWaitEnded(decoder);
       decoded.count = 1;
     } else {
+      // A new key event was typed on its own: a LF that starts it is no
+      // part of an Enter before it.
+      if (event_ends) InputPaused(decoder);
       event.Refill(ReadEvent);
     }
   }
