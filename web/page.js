@@ -123,29 +123,26 @@
     }
   }
 
-  // Keys the page settles before the widget sees them. With text selected,
-  // Ctrl+C and Cmd+C copy it, as the browser does, and are no key for the
-  // run. Ctrl-J is the line feed key, which the widget would send as the
-  // same byte as a line break of text input.
-  terminal.attachCustomKeyEventHandler((event) => {
-    const letter = event.key.toLowerCase();
-    if ((event.ctrlKey || event.metaKey) && letter === 'c' &&
-        terminal.hasSelection()) {
-      return false;
-    }
-    if (event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey &&
-        letter === 'j') {
+  // With text selected, Ctrl+C and Cmd+C copy it, as the browser does, and
+  // are no key for the run.
+  terminal.attachCustomKeyEventHandler((event) =>
+      !((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'c' &&
+        terminal.hasSelection()));
+
+  // A line break in text input (from an on-screen keyboard, or an input
+  // method) is the Enter key. The widget would send it as a line feed, or
+  // not at all, so the page takes such input itself.
+  terminal.textarea.addEventListener('beforeinput', (event) => {
+    const lineBreak = event.inputType === 'insertLineBreak' ||
+        event.inputType === 'insertParagraph';
+    if (lineBreak || /[\r\n]/.test(event.data || '')) {
       event.preventDefault();
-      if (event.type === 'keydown') typeKeys('\n');
-      return false;
+      typeKeys(lineBreak ? '\r' : event.data.replace(/\r?\n/g, '\r'));
     }
-    return true;
   });
 
-  // A key, or a whole paste, is one event for the program. A line break in
-  // text input (from an on-screen keyboard, or an input method) is the
-  // Enter key; pastes come with CR already.
-  terminal.onData((data) => typeKeys(data.replace(/\r?\n/g, '\r')));
+  // A key, or a whole paste, is one event for the program.
+  terminal.onData(typeKeys);
 
   // The button copies the whole run's text, the line being typed included.
   copyButton.addEventListener('click', () => {

@@ -7,104 +7,25 @@
 const {test, before, after, beforeEach} = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const puppeteer = require(process.env.PUPPETEER);
+const {
+  kErrorLine, kCanonicalScreen, pageErrors, launch, close, open, screenRows,
+  statusText, waitForRows, waitForEnd, type, control,
+} = require('./page_driver.js');
 
-const kEnded = /^Ended with status (\d+)\. Press a key to run again\.$/;
-const kErrorLine = /^Runtime error (\d{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\.$/;
-
-let browser;
 let page;
-const pageErrors = [];
 
 before(async () => {
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM,
-    headless: true,
-    // Chromium's sandbox refuses to start as root.
-    args: process.getuid() === 0 ? ['--no-sandbox'] : [],
-  });
-  page = await browser.newPage();
-  await page.setViewport({width: 1024, height: 768});
-  page.on('pageerror', (error) => pageErrors.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error') pageErrors.push(message.text());
-  });
+  page = await launch();
 });
 
-after(async () => {
-  await browser.close();
-});
+after(close);
 
 // Every test starts on a newly loaded page, at the first prompt.
-beforeEach(async () => {
-  await page.goto(process.env.SITE_URL);
-  await waitForRows(['Enter a']);
-  assert.equal(await statusText(), 'Running.');
-});
-
-// The terminal's rows as a person reads them, trailing blanks dropped, and
-// the empty rows below the last written one left off.
-async function screenRows() {
-  const rows = await page.$$eval(
-      '#terminal .xterm-rows > div',
-      (divs) => divs.map((div) => div.textContent));
-  const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
-  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-  return lines;
-}
-
-async function statusText() {
-  return page.$eval('#status', (element) => element.textContent);
-}
-
-// Waits until the screen shows exactly `lines` (trailing blanks aside).
-async function waitForRows(lines) {
-  const expected = lines.map((line) => line.trimEnd());
-  const deadline = Date.now() + 5000;
-  let rows;
-  while (Date.now() < deadline) {
-    rows = await screenRows();
-    if (JSON.stringify(rows) === JSON.stringify(expected)) return;
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-  assert.deepEqual(rows, expected);
-}
-
-async function waitForEnd() {
-  await page.waitForFunction(
-      (pattern) => new RegExp(pattern).test(
-          document.getElementById('status').textContent),
-      {timeout: 5000}, kEnded.source);
-  return Number(kEnded.exec(await statusText())[1]);
-}
-
-// Keys as a person types them, one at a time.
-async function type(text) {
-  for (const character of text) {
-    if (character === '\n') {
-      await page.keyboard.press('Enter');
-    } else {
-      await page.keyboard.type(character);
-    }
-  }
-}
-
-async function control(letter) {
-  await page.keyboard.down('Control');
-  await page.keyboard.press(letter);
-  await page.keyboard.up('Control');
-}
-
-const kCanonicalScreen = [
-  'Enter a', '-2', 'Enter b', '0', 'Enter Epsilon', '0.001',
-  'Optimum point= -1.1547851563E+00', 'Optimum function= -6.1584028217E+00',
-  'Iteration steps=  1.1000000000E+01',
-];
+beforeEach(() => open(process.env.SITE_URL));
 
 test('the canonical run, ended by an arrow key, and a person sees it', async () => {
   await type('-2\n0\n0.001\n');
   await waitForRows(kCanonicalScreen);
-  assert.equal(await statusText(), 'Running.');  // the final wait
   const picture = await page.screenshot({path: process.env.SCREENSHOT});
   await page.keyboard.press('ArrowDown');
   assert.equal(await waitForEnd(), 0);

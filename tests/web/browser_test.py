@@ -1,18 +1,22 @@
 """The web build on its page in headless Chromium: serves the site on
 127.0.0.1, computes the exact model's runs, and hands both to the
-puppeteer script (browser_test.js), which types as a person would and reads
-the terminal's rows back. Arguments: the site folder, the chromium
-executable and the puppeteer-core package folder."""
+puppeteer scripts, which type as a person would and read the terminal's
+rows back: browser_test.js runs the dialogue, page_test.js the page around
+it, served and in one file from the disk. Arguments: the site folder, the
+page in one file, the chromium executable and the puppeteer-core package
+folder."""
 
 import json
 import os
+import pathlib
 import re
 import subprocess
 import sys
 import tempfile
 
-site, chromium, puppeteer = sys.argv[1:4]
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "runs"))
+site, single_page, chromium, puppeteer = sys.argv[1:5]
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "runs"))
 from exact_model_test import KNOWN_RUNS, expected_output, random_runs  # noqa: E402
 
 
@@ -44,9 +48,12 @@ def main():
             screenshot = os.path.join(os.path.dirname(site), "browser_test.png")
             result = subprocess.run(
                 ["node", "--test", "--test-reporter=tap", "--test-timeout=60000",
-                 os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                              "browser_test.js")],
+                 os.path.join(here, "browser_test.js"),
+                 os.path.join(here, "page_test.js")],
                 env=dict(os.environ, SITE_URL="http://127.0.0.1:%s/" % port,
+                         SINGLE_PAGE_URL=pathlib.Path(single_page).resolve().as_uri(),
+                         SITE_FILE_URL=(pathlib.Path(site).resolve() /
+                                        "index.html").as_uri(),
                          CHROMIUM=chromium, PUPPETEER=puppeteer, RUNS=runs,
                          SCREENSHOT=screenshot),
                 timeout=240)
