@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The .deb of a build: made by CPack into a folder of its own, holding the
+# stripped program, the gzipped manual page of this version, the copyright
+# file with the licence, the changelog and the override of the static
+# link, and passed by lintian without error. Without lintian it steps
+# aside (status 77, which ctest counts as skipped).
+#
+#   deb_test.sh BUILD_FOLDER VERSION
+set -euo pipefail
+build=$1 version=$2
+if ! command -v lintian >/dev/null; then
+  echo "lintian is not installed (Debian: apt-get install lintian):" \
+    "the .deb is not checked"
+  exit 77
+fi
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >/dev/null
+debs=("$out"/interval-halving_"$version"_*.deb)
+deb=${debs[0]}
+[[ -f $deb ]] || { echo "no .deb of version $version was made"; exit 1; }
+
+contents=$(dpkg-deb -c "$deb")
+for path in usr/bin/interval-halving usr/share/man/man1/interval-halving.1.gz \
+  usr/share/doc/interval-halving/copyright \
+  usr/share/doc/interval-halving/changelog.gz \
+  usr/share/lintian/overrides/interval-halving; do
+  grep -q " \./$path\$" <<<"$contents" || { echo "the .deb lacks $path"; exit 1; }
+done
+dpkg-deb -x "$deb" "$out/root"
+if readelf -S "$out/root/usr/bin/interval-halving" | grep -q '\.symtab'; then
+  echo "the program in the .deb is not stripped"
+  exit 1
+fi
+zcat "$out/root/usr/share/man/man1/interval-halving.1.gz" | head -1 |
+  grep -qF "\"interval-halving $version\"" ||
+  { echo "the manual page does not name version $version"; exit 1; }
+grep -q 'Permission is hereby granted, free of charge' \
+  "$out/root/usr/share/doc/interval-halving/copyright" ||
+  { echo "the copyright file does not hold the licence"; exit 1; }
+zcat "$out/root/usr/share/doc/interval-halving/changelog.gz" | head -1 |
+  grep -qF "interval-halving ($version)" ||
+  { echo "the changelog does not begin with version $version"; exit 1; }
+
+# lintian warns that it runs as root; its findings go to standard output.
+lintian --fail-on error "$deb" 2>/dev/null
+echo "the .deb of version $version passes lintian"
