@@ -1,8 +1,9 @@
 """Writes the page as one file that works opened from the disk: the style
 sheets and scripts of index.html inlined, and the module beside them as
 base64, which the page's script hands to the module instead of fetching it.
+The licences of the program and of the terminal widget stand at its top.
 
-    single_page.py SITE OUTPUT
+    single_page.py SITE OUTPUT LICENSE...
 """
 
 import base64
@@ -11,6 +12,7 @@ import re
 import sys
 
 site, output = sys.argv[1:3]
+licences = sys.argv[3:]
 
 
 def read(name):
@@ -39,6 +41,18 @@ if styles != 2 or scripts != 3:
 page = page.replace(
     "<script>", '<script id="module" type="application/octet-stream">\n%s\n'
     "</script>\n<script>" % module, 1)
+
+notices = []
+for name in licences:
+    with open(name, encoding="utf-8") as source:
+        notice = source.read().strip()
+    if "--" in notice:
+        sys.exit("%s cannot stand in an HTML comment" % name)
+    notices.append("<!--\n%s\n-->\n" % notice)
+doctype = "<!doctype html>\n"
+if not page.startswith(doctype):
+    sys.exit("index.html does not begin with its doctype")
+page = doctype + "".join(notices) + page[len(doctype):]
 
 with open(output, "w", encoding="utf-8") as out:
     out.write(page)
