@@ -15,13 +15,18 @@ import io
 import os
 import re
 import struct
+import subprocess
 import sys
 import tarfile
+import tempfile
 import zipfile
 
-dist, version = sys.argv[1:3]
+dist = sys.argv[1]
 source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 failures = []
+with open(os.path.join(source, "CMakeLists.txt")) as project_file:
+    version = re.search(r"^project\(interval-halving VERSION ([0-9.]+)",
+                        project_file.read(), re.MULTILINE).group(1)
 
 
 def fail(message):
@@ -88,6 +93,27 @@ def check_man(name, page):
         fail("%s: no manual page of version %s" % (name, version))
 
 
+# The canonical run, piped: what a program for this machine must write.
+CANONICAL_INPUT = b"-2\n0\n0.001\nx"
+CANONICAL_OUTPUT = (b"Enter a \nEnter b \nEnter Epsilon \n"
+                    b"Optimum point= -1.1547851563E+00\n"
+                    b"Optimum function= -6.1584028217E+00\n"
+                    b"Iteration steps=  1.1000000000E+01\n")
+
+
+def check_runs(name, program):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "interval-halving")
+        with open(path, "wb") as file:
+            file.write(program)
+        os.chmod(path, 0o755)
+        run = subprocess.run([path], input=CANONICAL_INPUT,
+                             capture_output=True, timeout=30)
+    if run.returncode != 0 or run.stdout != CANONICAL_OUTPUT:
+        fail("%s: the program's canonical run gave status %d and %r"
+             % (name, run.returncode, run.stdout))
+
+
 def tar_files(path):
     with tarfile.open(path, "r:gz") as archive:
         return {member.name: (archive.extractfile(member).read(), member.mode)
@@ -114,6 +140,8 @@ def check_unix_archive(name, system, processor):
     if not mode & 0o111:
         fail("%s: the program is not executable" % name)
     (check_elf if system == "linux" else check_mach_o)(name, program, processor)
+    if (system, processor) == ("linux", "x86_64") and os.uname().machine == "x86_64":
+        check_runs(name, program)
     check_texts(name, {path: data for path, (data, _) in entries.items()}, folder)
     check_man(name, entries.get(folder + "interval-halving.1", (None,))[0])
 
