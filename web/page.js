@@ -42,13 +42,14 @@
   let unloadable = false;
 
   // The run's text as logical lines (rows joined where a long line
-  // wrapped), from the first row up to the row before `end`.
-  function linesBefore(end) {
+  // wrapped), from the row `start`, which begins a line, up to the row
+  // before `end`.
+  function linesBetween(start, end) {
     const buffer = terminal.buffer.active;
     const lines = [];
-    for (let row = 0; row < end; ++row) {
+    for (let row = start; row < end; ++row) {
       const text = buffer.getLine(row).translateToString(true);
-      if (row > 0 && buffer.getLine(row).isWrapped) {
+      if (row > start && buffer.getLine(row).isWrapped) {
         lines[lines.length - 1] += text;
       } else {
         lines.push(text);
@@ -66,15 +67,25 @@
     return row;
   }
 
+  // The first row not yet in the transcript, held by a marker, which the
+  // widget moves as old rows leave its scrollback; null at a run's start.
+  // A marker whose row has left is disposed (its line is -1): every row
+  // still there is newer.
+  let untranscribed = null;
+
   // Adds the lines finished since the last call to the transcript, one
   // element a line, so that a screen reader reads each once.
   function transcribe() {
-    const lines = linesBefore(cursorLineStart());
-    for (const line of lines.slice(transcript.childElementCount)) {
+    const buffer = terminal.buffer.active;
+    const start = untranscribed == null ? 0 : Math.max(untranscribed.line, 0);
+    const end = cursorLineStart();
+    for (const line of linesBetween(start, end)) {
       const element = document.createElement('div');
       element.textContent = line;
       transcript.appendChild(element);
     }
+    if (untranscribed != null) untranscribed.dispose();
+    untranscribed = terminal.registerMarker(end - buffer.baseY - buffer.cursorY);
   }
 
   function loadFailed(reason) {
@@ -88,6 +99,7 @@
     const run = ++runs;
     terminal.reset();
     transcript.replaceChildren();
+    untranscribed = null;
     statusLine.textContent = 'Running.';
     const module = {
       wasmBinary,
@@ -147,7 +159,7 @@
   // The button copies the whole run's text, the line being typed included.
   copyButton.addEventListener('click', () => {
     const buffer = terminal.buffer.active;
-    const lines = linesBefore(buffer.baseY + buffer.cursorY + 1);
+    const lines = linesBetween(0, buffer.baseY + buffer.cursorY + 1);
     const text = lines.join('\n').trimEnd() + '\n';
     const copy = (event) => {
       event.clipboardData.setData('text/plain', text);

@@ -45,6 +45,16 @@ async function copiedTexts(count) {
   return page.evaluate(() => window.copiedTexts);
 }
 
+// Pastes `text` into the terminal, as the browser does from the clipboard.
+async function paste(text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document.querySelector('#terminal textarea')
+        .dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
+  }, text);
+}
+
 // Drags the mouse over the terminal's rows from `first` to `last`, as a
 // person selects text.
 async function selectRows(first, last) {
@@ -159,6 +169,21 @@ for (const [how, url] of kPages) {
     await page.setViewport(kDesktop);
   });
 }
+
+test('the transcript goes on after rows have left the terminal\'s scrollback', async () => {
+  await open(process.env.SITE_URL);
+  // Each empty line at a prompt is echoed as a line break: 1,500 of them
+  // are more than the widget's 1,000 rows of scrollback keep.
+  await paste('\n'.repeat(1500) + '-2\n0\n0.001\n');
+  await waitForStatus(kFinalWait);
+  const lines = await page.$$eval('#transcript > div',
+                                  (divs) => divs.map((div) => div.textContent.trimEnd()));
+  assert.deepEqual(lines.slice(-8), kCanonicalScreen.slice(1));
+  assert.deepEqual(lines.slice(0, 2), ['Enter a', '']);
+  // Every line the program wrote: each echo is a write of its own, read
+  // into the transcript before the next comes.
+  assert.equal(lines.length, 1 + 1500 + kCanonicalScreen.length - 1);
+});
 
 test('the button copies the whole run', async () => {
   await open(process.env.SINGLE_PAGE_URL);
