@@ -27,18 +27,18 @@ for path in usr/bin/interval-halving usr/share/man/man1/interval-halving.1.gz \
   usr/share/lintian/overrides/interval-halving; do
   grep -q " \./$path\$" <<<"$contents" || { echo "the .deb lacks $path"; exit 1; }
 done
-dpkg-deb -x "$deb" "$out/root"
-if readelf -S "$out/root/usr/bin/interval-halving" | grep -q '\.symtab'; then
+dpkg-deb -x "$deb" "$out/unpacked"
+if readelf -S "$out/unpacked/usr/bin/interval-halving" | grep -q '\.symtab'; then
   echo "the program in the .deb is not stripped"
   exit 1
 fi
-zcat "$out/root/usr/share/man/man1/interval-halving.1.gz" | head -1 |
+zcat "$out/unpacked/usr/share/man/man1/interval-halving.1.gz" | head -1 |
   grep -qF "\"interval-halving $version\"" ||
   { echo "the manual page does not name version $version"; exit 1; }
 grep -q 'Permission is hereby granted, free of charge' \
-  "$out/root/usr/share/doc/interval-halving/copyright" ||
+  "$out/unpacked/usr/share/doc/interval-halving/copyright" ||
   { echo "the copyright file does not hold the licence"; exit 1; }
-zcat "$out/root/usr/share/doc/interval-halving/changelog.gz" | head -1 |
+zcat "$out/unpacked/usr/share/doc/interval-halving/changelog.gz" | head -1 |
   grep -qF "interval-halving ($version)" ||
   { echo "the changelog does not begin with version $version"; exit 1; }
 
