@@ -50,6 +50,7 @@ class Scenario:
     left: str = ""  # the keys still waiting afterwards, as text
     before: str = ""  # batch lines run first, on a clear 80x25 screen
     redirect: bool = False  # standard output to a file
+    source: str = ""  # a device or file for standard input, if not the console
     output: bytes = None  # that file, or a pattern of it
     after: str = ""  # batch lines run after the dump
     files: dict = dataclasses.field(default_factory=dict)
@@ -117,6 +118,14 @@ SCENARIOS = [
              "1,5{Enter}", ["1,5"], (1, 0), 106, redirect=True,
              output=re.compile(rb"Enter a \r\nRuntime error 106 at "
                                rb"[0-9A-F]{4}:[0-9A-F]{4}\.\r\n")),
+    # DOS reads nothing from NUL: input that has ended before the first
+    # number, whatever the emulator's NUL device claims to hold.
+    Scenario("input from NUL: run-time error 106 at the first prompt",
+             "q", ["Enter a", ERROR_106], (2, 0), 106, left="q", source="NUL"),
+    Scenario("input from NUL, output to a file",
+             "q", [], (0, 0), 106, left="q", source="NUL", redirect=True,
+             output=re.compile(rb"Enter a \r\nRuntime error 106 at "
+                               rb"[0-9A-F]{4}:[0-9A-F]{4}\.\r\n")),
     Scenario("Ctrl-Break with output to a file: ^C on the screen",
              "-2{Enter}{Wait}{Ticks 4}{Break}", ["-2", "^C"], (2, 0), 255,
              redirect=True, output=b"Enter a \r\nEnter b \r\n"),
@@ -144,7 +153,8 @@ def batch_lines(number, scenario):
     """The batch lines of one scenario; its files are named by number."""
     tag = f"{number:02d}"
     lines = ["SCREEN M 03", scenario.before, f"FEED K{tag}.BIN",
-             "HALVING.COM" + (f" > O{tag}.TXT" if scenario.redirect else ""),
+             "HALVING.COM" + (f" < {scenario.source}" if scenario.source else "")
+             + (f" > O{tag}.TXT" if scenario.redirect else ""),
              dosbox.status_lines(f"S{tag}.TXT").rstrip("\r\n"),
              f"SCREEN D A{tag}.DMP", scenario.after, f"echo done>D{tag}.TXT"]
     return "".join(line + "\r\n" for line in lines if line)
