@@ -153,6 +153,11 @@ bool Open(RedrawHook) {
   TakeVectors();
   const std::uint16_t input_info = DeviceInfo(0);
   from_keyboard = (input_info & kConsoleInput) != 0;
+  // Input from NUL has ended, as DOS's NUL reads nothing. DOSBox 0.74's
+  // NUL gives zero bytes without end, which would be skipped as blanks for
+  // ever.
+  constexpr std::uint16_t kNulDevice = 0x04;
+  at_end_of_file = (input_info & kNulDevice) != 0;
   found_output_info = DeviceInfo(1);
   if ((found_output_info & kConsoleOutput) != 0) {
     output_raw_set = true;

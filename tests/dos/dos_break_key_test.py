@@ -28,13 +28,6 @@ del sys.argv[1:3]
 # The package's key codes (those of GLFW) for the keys typed here.
 KEY_CODES = {character: ord(character) for character in "-.0123456789"}
 KEY_CODES.update(Enter=257, Ctrl=341, C=67, Pause=284)
-# A key's press and its release, apart enough for the emulated keyboard to
-# take each as an event of its own.
-KEY_GAP_MS = 30
-# The console's text shows what the program wrote, not the echo of the keys:
-# a break comes a while after the prompt it waits for, when the program
-# waits for a key.
-SETTLE_MS = 300
 
 RESULTS = [
     "Optimum point= -1.1547851563E+00",
@@ -55,31 +48,23 @@ HALVING.COM
 
 def typed(text):
     """Steps that type text; a newline is Enter."""
-    steps = []
-    for character in text:
-        code = KEY_CODES["Enter" if character == "\n" else character]
-        steps += [["down", code], ["sleep", KEY_GAP_MS],
-                  ["up", code], ["sleep", KEY_GAP_MS]]
-    return steps
+    return [["press", [KEY_CODES["Enter" if character == "\n" else character]]]
+            for character in text]
 
 
 def chord(*names):
-    """Steps that press keys in order and release them in reverse."""
-    codes = [KEY_CODES[name] for name in names]
-    steps = []
-    for code in codes:
-        steps += [["down", code], ["sleep", KEY_GAP_MS]]
-    for code in reversed(codes):
-        steps += [["up", code], ["sleep", KEY_GAP_MS]]
-    return steps
+    """The step that presses keys in order and releases them in reverse."""
+    return [["press", [KEY_CODES[name] for name in names]]]
 
 
+# The console's text is what the program wrote: a break comes once a prompt
+# stands whole on the screen, as someone would press it.
 CTRL_C = chord("Ctrl", "C")
 CTRL_BREAK = chord("Ctrl", "Pause")
-AT_PROMPT = ([["text", "Enter a "]] + typed("-2\n")
-             + [["text", "Enter b "], ["sleep", SETTLE_MS]])
-AT_FINAL_WAIT = ([["text", "Enter a "]] + typed("-2\n0\n0.001\n")
-                 + [["text", RESULTS[-1] + "\r\n"], ["sleep", SETTLE_MS]])
+AT_PROMPT = ([["text", "Enter a \r\n"]] + typed("-2\n")
+             + [["text", "Enter b \r\n"]])
+AT_FINAL_WAIT = ([["text", "Enter a \r\n"]] + typed("-2\n0\n0.001\n")
+                 + [["text", RESULTS[-1] + "\r\n"]])
 AT_PROMPT_ROWS = ["Enter a", "-2", "Enter b", "^C"]
 
 # name: (steps, the screen's rows, the cursor)

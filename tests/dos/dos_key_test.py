@@ -50,6 +50,7 @@ class Scenario:
     left: str = ""  # the keys still waiting afterwards, as text
     before: str = ""  # batch lines run first, on a clear 80x25 screen
     redirect: bool = False  # standard output to a file
+    source: str = ""  # a device or file for standard input, if not the console
     output: bytes = None  # that file, or a pattern of it
     after: str = ""  # batch lines run after the dump
     files: dict = dataclasses.field(default_factory=dict)
@@ -95,16 +96,16 @@ SCENARIOS = [
              "-2 {Alt-224}{Alt-32}{Enter}0{Enter}0.001{Enter}q",
              dialogue(a="-2 \xe0"), (9, 0), 0),
     Scenario("Ctrl-C at a prompt ends the run and empties the buffer",
-             "-2{Enter}{Wait}{Ticks 4}{Ctrl-C}junk",
+             "-2{Enter}{Wait}{Ctrl-C}junk",
              ["Enter a", "-2", "Enter b", "^C"], (4, 0), 255),
     Scenario("Ctrl-Break in the middle of a line",
-             "-2{Wait}{Ticks 4}{Break}",
+             "-2{Wait}{Break}",
              ["Enter a", "-2^C"], (2, 0), 255),
     Scenario("Ctrl-C at the final wait",
-             KEYS + "{Wait}{Ticks 4}{Ctrl-C}junk",
+             KEYS + "{Wait}{Ctrl-C}junk",
              dialogue() + ["^C"], (10, 0), 255),
     Scenario("Ctrl-Break at the final wait",
-             KEYS + "{Wait}{Ticks 4}{Break}",
+             KEYS + "{Wait}{Break}",
              dialogue() + ["^C"], (10, 0), 255),
     Scenario("malformed number: run-time error 106, later keys kept",
              "1,5{Enter}q",
@@ -117,8 +118,16 @@ SCENARIOS = [
              "1,5{Enter}", ["1,5"], (1, 0), 106, redirect=True,
              output=re.compile(rb"Enter a \r\nRuntime error 106 at "
                                rb"[0-9A-F]{4}:[0-9A-F]{4}\.\r\n")),
+    # DOS reads nothing from NUL: input that has ended before the first
+    # number, whatever the emulator's NUL device claims to hold.
+    Scenario("input from NUL: run-time error 106 at the first prompt",
+             "q", ["Enter a", ERROR_106], (2, 0), 106, left="q", source="NUL"),
+    Scenario("input from NUL, output to a file",
+             "q", [], (0, 0), 106, left="q", source="NUL", redirect=True,
+             output=re.compile(rb"Enter a \r\nRuntime error 106 at "
+                               rb"[0-9A-F]{4}:[0-9A-F]{4}\.\r\n")),
     Scenario("Ctrl-Break with output to a file: ^C on the screen",
-             "-2{Enter}{Wait}{Ticks 4}{Break}", ["-2", "^C"], (2, 0), 255,
+             "-2{Enter}{Wait}{Break}", ["-2", "^C"], (2, 0), 255,
              redirect=True, output=b"Enter a \r\nEnter b \r\n"),
     Scenario("VGA graphics mode switched to text mode 3",
              KEYS + "q", dialogue(), (9, 0), 0, before="SCREEN M 13"),
@@ -144,7 +153,8 @@ def batch_lines(number, scenario):
     """The batch lines of one scenario; its files are named by number."""
     tag = f"{number:02d}"
     lines = ["SCREEN M 03", scenario.before, f"FEED K{tag}.BIN",
-             "HALVING.COM" + (f" > O{tag}.TXT" if scenario.redirect else ""),
+             "HALVING.COM" + (f" < {scenario.source}" if scenario.source else "")
+             + (f" > O{tag}.TXT" if scenario.redirect else ""),
              dosbox.status_lines(f"S{tag}.TXT").rstrip("\r\n"),
              f"SCREEN D A{tag}.DMP", scenario.after, f"echo done>D{tag}.TXT"]
     return "".join(line + "\r\n" for line in lines if line)

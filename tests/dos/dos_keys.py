@@ -4,15 +4,15 @@ screen dumps of SCREEN.COM (tools/).
 A key script is text: every character stands for the key that types it on
 a US keyboard, and braces name the other keys and the feeder's commands:
 {Enter}, {Ctrl-A}, {Up}, {Alt-224} (the character E0h typed with Alt and
-the keypad), {Wait} (until the program took every key so far),
-{Ticks 3} (wait three timer ticks of 55 ms), {Break} (Ctrl-Break), {{ and }}
-for the braces themselves. compile_script turns it into FEED.COM's file.
+the keypad), {Wait} (until the program has taken every key so far and waits
+for the next), {Break} (Ctrl-Break), {{ and }} for the braces themselves.
+compile_script turns it into FEED.COM's file.
 """
 
 import re
 import struct
 
-WAIT_EMPTY = 0xFFFF
+WAIT_READER = 0xFFFF
 BREAK = 0xFFFE
 
 # Scan codes of the US layout, unshifted and shifted.
@@ -66,14 +66,9 @@ def compile_script(text):
                 raise ValueError(f"no key types {character!r}")
             words.append(_CHARACTER_KEYS[character])
         elif name == "Wait":
-            words.append(WAIT_EMPTY)
+            words.append(WAIT_READER)
         elif name == "Break":
             words.append(BREAK)
-        elif name.startswith("Ticks "):
-            ticks = int(name[len("Ticks "):])
-            if not 0 < ticks < 0xFE:
-                raise ValueError(f"cannot wait {ticks} ticks")
-            words.append(0xFF00 | ticks)
         elif re.fullmatch(r"Alt-[0-9]{1,3}", name) and int(name[4:]) < 256:
             words.append(int(name[4:]))  # typed with Alt on the keypad
         elif name in NAMED_KEYS:

@@ -21,11 +21,13 @@ del sys.argv[1]
 SCRIPTS = {
     # Typed into a second shell, which runs the line and exits.
     "SHELL": "echo hi>HI.TXT{Enter}exit{Enter}",
+    # Held while nobody reads, typed once a program waits for a key.
+    "WAIT": "{Wait}x",
     # Nobody reads: the buffer takes 15 keys, the rest wait in FEED.
     "FULL": "abcdefghijklmnopqrst",
     # Ctrl-Break empties the buffer and leaves the word 0000 in it; the key
-    # after it comes one tick later.
-    "BREAK": "ab{Break}{Ticks 200}c",
+    # after the wait is held, as nobody reads.
+    "BREAK": "ab{Break}{Wait}c",
     "CTRL": "{Ctrl-A}{Up}{Grey-Up}{Enter}A{Alt-224}",
 }
 
@@ -33,7 +35,10 @@ BATCH = """\
 @echo off
 FEED SHELL.BIN
 command
-FEED FULL.BIN
+FEED WAIT.BIN
+SCREEN D WAIT.DMP
+SCREEN K
+{key_status}FEED FULL.BIN
 SCREEN D FULL.DMP
 FEED BREAK.BIN
 SCREEN D BREAK.DMP
@@ -59,7 +64,8 @@ class DosTools(unittest.TestCase):
             with open(os.path.join(cls.folder, name + ".BIN"), "wb") as out:
                 out.write(dos_keys.compile_script(script))
         with open(os.path.join(cls.folder, "RUN.BAT"), "w", newline="") as out:
-            out.write(BATCH.replace("\n", "\r\n"))
+            out.write(BATCH.replace("\n", "\r\n").format(
+                key_status=dosbox.status_lines("KEY.TXT", (0, 1, ord("x")))))
         dosbox.run(cls.folder, timeout=20)
 
     @classmethod
@@ -73,6 +79,11 @@ class DosTools(unittest.TestCase):
     def test_keys_reach_the_shell(self):
         with open(os.path.join(self.folder, "HI.TXT"), "rb") as file:
             self.assertEqual(file.read(), b"hi\r\n")
+
+    def test_wait_holds_keys_until_a_program_reads(self):
+        self.assertEqual(self.dump("WAIT").keys, [])
+        with open(os.path.join(self.folder, "KEY.TXT"), "rb") as file:
+            self.assertEqual(file.read().split(), [str(ord("x")).encode()])
 
     def test_buffer_holds_fifteen_keys_in_order(self):
         self.assertEqual(self.dump("FULL").typed(), "abcdefghijklmno")
@@ -96,11 +107,11 @@ class DosTools(unittest.TestCase):
 class KeyScripts(unittest.TestCase):
     def test_compiled_words(self):
         self.assertEqual(
-            dos_keys.compile_script("-2{Enter}{Wait}{Ticks 3}{Break}{{"),
-            bytes.fromhex("2d0c 3203 0d1c ffff 03ff feff 7b1a"))
+            dos_keys.compile_script("-2{Enter}{Wait}{Break}{{"),
+            bytes.fromhex("2d0c 3203 0d1c ffff feff 7b1a"))
 
     def test_unknown_key_refused(self):
-        for script in ("{Ctrl-Break}", "\u00e9", "{Ticks 0}", "{Ticks 254}"):
+        for script in ("{Ctrl-Break}", "\u00e9", "{Alt-256}"):
             with self.subTest(script=script), self.assertRaises(ValueError):
                 dos_keys.compile_script(script)
 

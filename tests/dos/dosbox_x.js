@@ -14,9 +14,10 @@
 // batch file runs, in order:
 //   ["text", T]     wait until T appears on the console, after the last
 //                   text waited for
-//   ["sleep", ms]   wait that long
-//   ["down", key]   press a key (a key code of the package: GLFW's)
-//   ["up", key]     release it
+//   ["press", [key...]]
+//                   press keys in order and release them in reverse (key
+//                   codes of the package: GLFW's); the emulator queues the
+//                   events and takes each in turn
 // The console's text is printed to standard output at the end, for a
 // failing test to show.
 
@@ -94,10 +95,9 @@ async function Main() {
       while (InTime() && console_text.indexOf(value, seen) < 0) await sleep(kPollMs);
       if (!InTime()) break;
       seen = console_text.indexOf(value, seen) + value.length;
-    } else if (kind === "sleep") {
-      await sleep(value);
-    } else if (kind === "down" || kind === "up") {
-      session.sendKeyEvent(value, kind === "down");
+    } else if (kind === "press") {
+      for (const key of value) session.sendKeyEvent(key, true);
+      for (const key of [...value].reverse()) session.sendKeyEvent(key, false);
     } else {
       throw new Error(`unknown step ${kind}`);
     }

@@ -3,6 +3,7 @@ console on a pseudo-terminal with sequences of its own, so the test reads
 the screen (tmux, with a socket of its own), not the bytes."""
 
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -13,29 +14,48 @@ import unittest
 PROGRAM = sys.argv[1:]
 del sys.argv[1:]
 
-# Runs the program and writes its status to a file. Ctrl-C at the terminal
-# reaches the whole foreground group: the wrapper outlives it.
+# Runs the program and writes its status to the file "status" in the folder
+# given first. Ctrl-C at the terminal reaches the whole foreground group:
+# the wrapper outlives it.
 WRAPPER = r"""
-import signal, subprocess, sys
+import os, signal, subprocess, sys
 signal.signal(signal.SIGINT, signal.SIG_IGN)
 status = subprocess.call(sys.argv[2:],
                          preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
-open(sys.argv[1], "w").write("%d\n" % status)
+open(os.path.join(sys.argv[1], "status"), "w").write("%d\n" % status)
 signal.pause()
 """
 
-# The same with standard input from a pipe whose writer Ctrl-C ends too.
+# The same with standard input from a pipe, whose writer Ctrl-C ends too
+# when the second argument is "dies"; when it is "lives", the writer ignores
+# Ctrl-C and the wrapper ends it after the program. The pids of the writer
+# and of the program go to the file "pids" in the folder.
 PIPED_WRAPPER = r"""
-import signal, subprocess, sys
+import os, signal, subprocess, sys
 signal.signal(signal.SIGINT, signal.SIG_IGN)
 default = lambda: signal.signal(signal.SIGINT, signal.SIG_DFL)
-writer = subprocess.Popen(["sh", "-c", "printf -- '-2\\n'; exec sleep 8"],
+trap = {"dies": "", "lives": "trap '' INT; "}[sys.argv[2]]
+writer = subprocess.Popen(["sh", "-c", trap + "printf -- '-2\\n'; exec sleep 60"],
                           stdout=subprocess.PIPE, preexec_fn=default)
-status = subprocess.call(sys.argv[2:], stdin=writer.stdout, preexec_fn=default)
-open(sys.argv[1], "w").write("%d\n" % status)
+program = subprocess.Popen(sys.argv[3:], stdin=writer.stdout, preexec_fn=default)
+writer.stdout.close()
+pids = os.path.join(sys.argv[1], "pids")
+open(pids + ".new", "w").write("%d %d\n" % (writer.pid, program.pid))
+os.rename(pids + ".new", pids)
+status = program.wait()
+open(os.path.join(sys.argv[1], "status"), "w").write("%d\n" % status)
+writer.kill()
 writer.wait()
 signal.pause()
 """
+
+
+def wait_until(condition, what, timeout=10):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("%s: not within %d s" % (what, timeout))
+        time.sleep(0.02)
 
 
 class Console:
@@ -49,11 +69,15 @@ class Console:
         self.status_file = os.path.join(self.folder.name, "status")
         try:
             self.tmux("new-session", "-d", "-x", "100", "-y", "30",
-                      sys.executable, "-c", wrapper, self.status_file, *command)
+                      sys.executable, "-c", wrapper, self.folder.name, *command)
             self.wait_for("Enter a")
         except BaseException:
             self.close()
             raise
+
+    def path(self, name):
+        """A file in the console's folder."""
+        return os.path.join(self.folder.name, name)
 
     def tmux(self, *args):
         done = subprocess.run(["tmux", "-S", self.socket] + list(args),
@@ -95,19 +119,17 @@ class Console:
         """Keys as tmux names them, one at a time."""
         for key in keys:
             self.tmux("send-keys", key)
-            time.sleep(0.05)
 
     def text(self, text):
         self.tmux("send-keys", "-l", "--", text)
-        time.sleep(0.05)
 
     def status(self, timeout=10):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if os.path.exists(self.status_file):
                 with open(self.status_file) as f:
-                    content = f.read().strip()
-                if content:
+                    content = f.read()
+                if content.endswith("\n"):
                     return int(content)
             time.sleep(0.05)
         raise AssertionError("the program did not end; the screen:\n%s"
@@ -154,7 +176,6 @@ class WindowsConsole(unittest.TestCase):
         c.wait_for(RESULTS[2])
         self.assertEqual(c.shown()[-9:], ["Enter a", "-2", "Enter b", "0",
                                           "Enter Epsilon", "0.001"] + RESULTS)
-        time.sleep(0.3)
         c.keys("Up")           # an arrow ends the final wait
         self.assertEqual(c.status(), 0)
 
@@ -210,23 +231,61 @@ class ConsoleStateOnEveryEnding(unittest.TestCase):
                     console.close()
 
 
-class WindowsConsoleWithPipedInput(unittest.TestCase):
+def process_states(pid):
+    """The states of a process's threads ("S", "T", "Z"...), none once it
+    is gone."""
+    states = []
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except FileNotFoundError:
+        return states
+    for task in tasks:
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, task)) as stat:
+                states.append(stat.read().rpartition(")")[2].split()[0])
+        except FileNotFoundError:
+            pass
+    return states
 
-    def test_break_wins_over_the_end_of_input_it_causes(self):
-        # Ctrl-C ends the pipe's writer too; the end of input comes at about
-        # the same time as the console event, and the break must win.
-        for attempt in range(3):
-            with self.subTest(attempt=attempt):
-                console = Console(PIPED_WRAPPER)
-                try:
-                    console.wait_for("Enter b")
-                    time.sleep(0.3)
-                    console.keys("C-c")
-                    self.assertEqual(console.status(), 255)
-                    # The terminal echoes a ^C of its own before the program's.
-                    self.assertEqual(console.shown()[-2:], ["Enter b", "^C^C"])
-                finally:
-                    console.close()
+
+class WindowsConsoleWithPipedInput(unittest.TestCase):
+    """Ctrl-C at the console with standard input from a pipe: the break
+    ends the run with 255 in either order of the break and the end of input
+    that it causes when it ends the pipe's writer too."""
+
+    def run_to_the_break(self, writer, stopped):
+        """writer: "dies" or "lives" at the break (PIPED_WRAPPER). When
+        stopped, the program is stopped before the break and goes on only
+        once the writer has ended, so that the end of input is there before
+        the program can see the break."""
+        console = Console(PIPED_WRAPPER, [writer] + PROGRAM)
+        try:
+            console.wait_for("Enter b")
+            pids = console.path("pids")
+            wait_until(lambda: os.path.exists(pids), "the pids written")
+            with open(pids) as f:
+                writer_pid, program_pid = map(int, f.read().split())
+            if stopped:
+                os.kill(program_pid, signal.SIGSTOP)
+                wait_until(lambda: set(process_states(program_pid)) == {"T"},
+                           "the program stopped")
+            console.keys("C-c")
+            if stopped:
+                wait_until(lambda: set(process_states(writer_pid)) <= {"Z"},
+                           "the pipe's writer ended")
+                os.kill(program_pid, signal.SIGCONT)
+            self.assertEqual(console.status(), 255)
+            # The terminal echoes a ^C of its own before the program's.
+            console.wait_for("^C^C")
+            self.assertEqual(console.shown()[-2:], ["Enter b", "^C^C"])
+        finally:
+            console.close()
+
+    def test_break_while_the_input_is_open(self):
+        self.run_to_the_break("lives", stopped=False)
+
+    def test_break_after_the_end_of_input_it_causes(self):
+        self.run_to_the_break("dies", stopped=True)
 
 
 if __name__ == "__main__":

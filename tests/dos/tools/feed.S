@@ -6,21 +6,22 @@
 // The file is a list of 16-bit little-endian words, one per entry:
 //   any other word  a BIOS key word (scan code high, character low), stored
 //                   with INT 16h AH=05h, in order, as the buffer has room;
-//   FFFF            wait until the buffer is empty (the program took every
-//                   key stored so far);
+//   FFFF            wait until a program waits for a key: it has taken
+//                   every key stored so far and asked the BIOS for the next
+//                   (INT 16h AH=00h or 10h) with the buffer empty;
 //   FFFE            Ctrl-Break, as the BIOS keyboard interrupt does it:
 //                   empty the buffer, set the break flag at 0040:0071, store
-//                   the word 0000 and call INT 1Bh;
-//   FFnn (nn < FE)  wait nn timer ticks (00: until the next tick).
+//                   the word 0000 and call INT 1Bh.
 //
 // The first run stays resident on INT 1Ch (the timer tick, chained to the
-// old handler first) and feeds on every tick. A later run finds the
-// resident copy through the signature in front of its handler, loads the
-// new script into it, replacing what was left of the old one, and exits.
-// Either way the first keys are stored at once, before FEED ends, so they
-// wait in the buffer when the next program starts; and loading a script
-// empties the keyboard buffer first, so no key is left over from an earlier
-// script.
+// old handler first), where it feeds on every tick, and on INT 16h, where
+// it only notes a wait for a key while it lasts. A later run finds the
+// resident copy through the signature in front of its tick handler, loads
+// the new script into it, replacing what was left of the old one, and
+// exits. Either way the first keys are stored at once, before FEED ends, so
+// they wait in the buffer when the next program starts; and loading a
+// script empties the keyboard buffer first, so no key is left over from an
+// earlier script.
 //
 // The tick handler calls only the BIOS (INT 16h AH=05h and INT 1Bh): DOS may
 // be busy when the timer interrupts it. DOS calls (open, read, close, get
@@ -28,7 +29,7 @@
 // Exit status: 0 when the script is loaded, 1 when it is not.
 
         .set kScriptBytes, 4096
-        .set kWaitEmpty, 0xffff
+        .set kWaitReader, 0xffff
         .set kBreak, 0xfffe
         .set kBiosData, 0x40
         .set kBufferHead, 0x1a
@@ -44,10 +45,11 @@ _start:
 
         .balign 2
 old_tick: .long 0
+old_keys: .long 0
 position: .word 0           // next entry
 count:  .word 0             // entries in the script
-delay:  .word 0             // ticks still to wait
 busy:   .byte 0             // set while feeding: a tick inside one returns
+reader: .byte 0             // set while a program waits for a key
 signature: .ascii "KeyFeed1"
 
 // INT 1Ch. Signature must stay right in front of it.
@@ -55,6 +57,33 @@ tick:
         pushf
         lcall *%cs:old_tick
         call feed
+        iret
+
+// INT 16h. A read that finds the buffer empty waits inside the BIOS until
+// a key comes; reader is set for that time. Every call goes on to the BIOS
+// as it came, and a read returns the BIOS's registers.
+keys:
+        cmpb $0x00, %ah
+        je key_read
+        cmpb $0x10, %ah
+        je key_read
+        ljmp *%cs:old_keys
+key_read:
+        push %ax
+        push %ds
+        movw $kBiosData, %ax
+        movw %ax, %ds
+        movw kBufferHead, %ax
+        cmpw kBufferTail, %ax
+        pop %ds
+        pop %ax
+        je key_wait
+        ljmp *%cs:old_keys
+key_wait:
+        movb $1, %cs:reader
+        pushf
+        lcall *%cs:old_keys
+        movb $0, %cs:reader
         iret
 
 // Stores keys until the buffer is full, the script ends, or an entry waits.
@@ -69,22 +98,16 @@ feed:
         cmpb $0, busy
         jne feed_out
         incb busy
-        cmpw $0, delay
-        je next_entry
-        decw delay
-        jmp feed_done
 next_entry:
         movw position, %bx
         cmpw count, %bx
         jae feed_done
         shlw $1, %bx
         movw script(%bx), %ax
-        cmpw $kWaitEmpty, %ax
-        je wait_empty
+        cmpw $kWaitReader, %ax
+        je wait_reader
         cmpw $kBreak, %ax
         je ctrl_break
-        cmpb $0xff, %ah
-        je wait_ticks
         movw %ax, %cx
         movb $0x05, %ah
         int $0x16
@@ -92,7 +115,9 @@ next_entry:
         jnz feed_done       // buffer full: this key again on the next tick
         incw position
         jmp next_entry
-wait_empty:
+wait_reader:
+        cmpb $0, reader
+        je feed_done
         push %ds
         movw $kBiosData, %ax
         movw %ax, %ds
@@ -102,11 +127,6 @@ wait_empty:
         jne feed_done
         incw position
         jmp next_entry
-wait_ticks:
-        xorb %ah, %ah
-        movw %ax, delay
-        incw position
-        jmp feed_done
 ctrl_break:
         incw position
         push %ds
@@ -165,6 +185,7 @@ find_end:
 have_target:
         cli
         movw $0, %es:count  // the old script stops before it is overwritten
+        movb $0, %es:reader // and no program is inside a read while FEED runs
         push %ds            // and a new one starts with an empty buffer
         movw $kBiosData, %ax
         movw %ax, %ds
@@ -197,7 +218,6 @@ have_target:
 
         cli
         movw $0, %es:position
-        movw $0, %es:delay
         movw %ax, %es:count
         sti
 
@@ -206,6 +226,13 @@ have_target:
         cmpw %ax, %bx
         jne feed_now        // resident already: only the script is new
 
+        movw $0x3516, %ax
+        int $0x21
+        movw %bx, old_keys
+        movw %es, old_keys+2
+        movw $0x2516, %ax   // DS:DX = keys
+        movw $keys, %dx
+        int $0x21
         movw $0x251c, %ax   // DS:DX = tick
         movw $tick, %dx
         int $0x21

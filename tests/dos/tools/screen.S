@@ -4,6 +4,8 @@
 //   SCREEN M hh     sets video mode hh (two hexadecimal digits) by INT 10h
 //   SCREEN A hh     gives every character cell of the text screen at
 //                   B800:0000 the attribute hh, keeping the characters
+//   SCREEN K        waits for a key as a program does (INT 16h AH=10h) and
+//                   ends with its character as the exit status
 //
 // The dump, 5070 bytes:
 //      0  video mode, columns, active page (INT 10h AH=0Fh)
@@ -15,8 +17,8 @@
 //     46  the interrupt vector table (0000:0000, 1024 bytes)
 //   1070  the text screen, 80 by 25 cells of character and attribute
 //         (B800:0000, 4000 bytes)
-// Exit status: 0 on success, 1 otherwise. It relies on DOS (open, write,
-// close, exit) and the video BIOS only.
+// Exit status: 0 on success, 1 otherwise (K: the key's). It relies on DOS
+// (open, write, close, exit), the video BIOS and the keyboard BIOS only.
 
         .set kHeaderBytes, 46
         .set kScreenBytes, 4000
@@ -33,6 +35,8 @@ _start:
         call skip_blanks
         cmpb $'D', %bl
         je dump
+        cmpb $'K', %bl
+        je read_key
         call hex_byte
         cmpb $'M', %bl
         je set_mode
@@ -86,6 +90,12 @@ set_mode:
         xorb %ah, %ah
         int $0x10
         movw $0x4c00, %ax
+        int $0x21
+
+read_key:
+        movb $0x10, %ah
+        int $0x16
+        movb $0x4c, %ah
         int $0x21
 
 set_attribute:
@@ -172,7 +182,8 @@ write:
         ret
 
 usage_text:
-        .ascii "usage: SCREEN D file | SCREEN M mode | SCREEN A attribute\r\n$"
+        .ascii "usage: SCREEN D file | SCREEN M mode | SCREEN A attribute"
+        .ascii " | SCREEN K\r\n$"
 
         .bss
 handle: .word 0
