@@ -3,34 +3,193 @@
 #include <bit>
 #include <cstdint>
 
-#include "common/bit_cast.h"
-#include "common/real_exact.h"
-#include "common/real_format.h"
 #include "common/stop.h"
 
-// The carrier of a Real, chosen once: the double of its value where there
-// is floating-point hardware, its 48-bit image where there is none (the
-// 16-bit build for machines without a floating-point unit), with every
-// operation the exact integer arithmetic alone: the same results, bit for
-// bit, without a floating-point instruction.
-#if defined(HALVING_INTEGER_REAL)
 namespace halving {
-using exact::Abs;
-using exact::Difference;
-using exact::Incremented;
-using exact::Product;
-using exact::Quotient;
-using exact::Sum;
-using exact::Twice;
-using exact::operator-;
-using exact::operator<;
-using exact::operator>;
-}  // namespace halving
-#else
-#include "common/real_double.h"
-#endif
 
-namespace halving {
+// The program's one number type, held as its 48-bit image in the low bits
+// of a 64-bit word: the sign at bit 47, the exponent at bits 46..39 (bias
+// 129, 0 meaning zero) and a 39-bit fraction with an implied leading 1 at
+// bits 38..0, for the value (-1)^sign * 2^(exponent - 129) * (1 + fraction /
+// 2^39). Zero is only ever the image 0. Every operation is exact integer
+// arithmetic on the images that ends in RoundAndPack, the one rounding.
+struct Real {
+  std::uint64_t image = 0;
+  friend constexpr bool operator==(Real x, Real y) = default;
+};
+
+inline constexpr int kFractionBits = 39;
+inline constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kFractionBits;
+inline constexpr std::uint64_t kFractionMask = kHiddenBit - 1;
+inline constexpr std::uint64_t kSignBit = std::uint64_t{1} << 47;
+inline constexpr std::uint64_t kMagnitudeMask = kSignBit - 1;
+inline constexpr int kExponentBias = 129;
+inline constexpr int kMaxExponent = 255;
+
+// The Real of an image: +0 for any image whose exponent is 0, and bits
+// above the 48 ignored.
+constexpr Real RealOfImage(std::uint64_t image) {
+  if ((image & kMagnitudeMask) >> kFractionBits == 0) return Real{};
+  return Real{image & (kSignBit | kMagnitudeMask)};
+}
+
+// The fields of a Real: its sign, its biased exponent (0 for zero) and its
+// significand, the fraction with its leading 1 at bit 39 (0 for zero).
+constexpr bool IsNegative(Real x) { return (x.image & kSignBit) != 0; }
+constexpr int ExponentOf(Real x) {
+  return static_cast<int>((x.image & kMagnitudeMask) >> kFractionBits);
+}
+constexpr std::uint64_t SignificandOf(Real x) {
+  return x.image == 0 ? 0 : (x.image & kFractionMask) | kHiddenBit;
+}
+
+// The Real of nonzero fields, exponent in [1, kMaxExponent].
+constexpr Real RealOfFields(bool negative, int exponent,
+                            std::uint64_t fraction) {
+  return Real{(negative ? kSignBit : 0) |
+              static_cast<std::uint64_t>(exponent) << kFractionBits | fraction};
+}
+
+inline constexpr Real kLargestReal = RealOfImage(kMagnitudeMask);
+inline constexpr Real kSmallestReal = RealOfImage(kHiddenBit);
+
+// The result of rounding: a value, or the note that it lies above the range.
+struct Rounded {
+  Real value;
+  bool overflow;
+};
+
+// The one rounding step that every operation and every number read ends
+// in. `significand` holds the exact result with its leading 1 at bit 63
+// (any inexact remainder below bit 0 jammed into bit 0), scaled so that the
+// value is significand / 2^63 * 2^(exponent - 129). Keeps 40 bits, rounding
+// to nearest with ties to even on the guard bit (bit 23) and the sticky
+// bits below it; then a result above the largest Real overflows and one
+// below the smallest becomes +0.
+constexpr Rounded RoundAndPack(bool negative, int exponent,
+                               std::uint64_t significand) {
+  constexpr int kDropped = 64 - 40;
+  constexpr std::uint64_t kGuard = std::uint64_t{1} << (kDropped - 1);
+  constexpr std::uint64_t kSticky = kGuard - 1;
+  std::uint64_t kept = significand >> kDropped;
+  const bool guard = (significand & kGuard) != 0;
+  const bool sticky = (significand & kSticky) != 0;
+  kept += guard && (sticky || (kept & 1) != 0) ? 1 : 0;
+  // 1.11...1 rounded up to 10.00...0 is one more in the exponent.
+  const int rounded_exponent = exponent + static_cast<int>(kept >> 40);
+  if (static_cast<unsigned>(rounded_exponent - 1) >= kMaxExponent)
+      [[unlikely]] {
+    return {Real{}, rounded_exponent > kMaxExponent};
+  }
+  // Adding the significand, leading 1 and all, to the exponent less one
+  // makes the carry of a rounding up to 2^40 itself.
+  return {Real{(negative ? kSignBit : 0) |
+               ((static_cast<std::uint64_t>(exponent - 1) << kFractionBits) +
+                kept)},
+          false};
+}
+
+// `word` * 2^(exponent - 129 - 63), rounded: its leading 1 moved up to bit
+// 63 first. Zero gives +0.
+constexpr Rounded RoundWord(bool negative, int exponent, std::uint64_t word) {
+  if (word == 0) return {Real{}, false};
+  const int shift = std::countl_zero(word);
+  return RoundAndPack(negative, exponent - shift, word << shift);
+}
+
+constexpr Rounded Sum(Real x, Real y) {
+  if ((x.image & kMagnitudeMask) < (y.image & kMagnitudeMask)) {
+    const Real larger = y;
+    y = x;
+    x = larger;
+  }
+  if (y.image == 0) return {x, false};
+  // Leading 1 at bit 62, leaving a bit above for the carry of a sum and 23
+  // bits below, so that aligning by up to 23 places loses nothing and the
+  // sticky bit jammed into bit 0 lies well below the guard bit.
+  const std::uint64_t sig_x = SignificandOf(x) << 23;
+  std::uint64_t sig_y = SignificandOf(y) << 23;
+  const int shift = ExponentOf(x) - ExponentOf(y);
+  if (shift >= 63) {
+    sig_y = 1;
+  } else {
+    const std::uint64_t lost = sig_y & ((std::uint64_t{1} << shift) - 1);
+    sig_y = (sig_y >> shift) | (lost != 0 ? 1 : 0);
+  }
+  const bool same_sign = IsNegative(x) == IsNegative(y);
+  // Exact cancellation gives +0.
+  return RoundWord(IsNegative(x), ExponentOf(x) + 1,
+                   same_sign ? sig_x + sig_y : sig_x - sig_y);
+}
+
+// 0 - x: +0 stays +0.
+constexpr Real operator-(Real x) {
+  return Real{x.image == 0 ? 0 : x.image ^ kSignBit};
+}
+
+constexpr Rounded Difference(Real x, Real y) { return Sum(x, -y); }
+
+constexpr Rounded Product(Real x, Real y) {
+  if (x.image == 0 || y.image == 0) return {Real{}, false};
+  // Two 40-bit significands give an 80-bit product, taken as its top 60
+  // bits, from the high 20 bits of y, plus those of its low 20 bits, with
+  // the 20 bits below them kept apart: plain 64-bit arithmetic on every
+  // processor.
+  const std::uint64_t sig_x = SignificandOf(x), sig_y = SignificandOf(y);
+  const std::uint64_t low = sig_x * (sig_y & 0xFFFFF);
+  const std::uint64_t top = sig_x * (sig_y >> 20) + (low >> 20);
+  // The top has its leading 1 at bit 58 or 59: four or five bits more are
+  // taken from below, and the rest is sticky.
+  const int shift = std::countl_zero(top);
+  const std::uint64_t below = low & 0xFFFFF;
+  const std::uint64_t sticky =
+      (below & ((std::uint64_t{1} << (20 - shift)) - 1)) != 0 ? 1 : 0;
+  return RoundAndPack(IsNegative(x) != IsNegative(y),
+                      ExponentOf(x) + ExponentOf(y) - kExponentBias + 5 - shift,
+                      top << shift | below >> (20 - shift) | sticky);
+}
+
+// n / d for a divisor below 2^40, as a significand: whole quotient bits
+// from 64-bit divisions of the remainder moved up by 23 places each time,
+// until there are 42 or more (40 kept, a guard bit and one below), with
+// whether a remainder is left jammed into bit 0, below the guard bit. `scale`
+// is set to the number of places the quotient was moved up.
+constexpr std::uint64_t QuotientBits(std::uint64_t n, std::uint64_t d,
+                                     int& scale) {
+  std::uint64_t quotient = n / d, remainder = n % d;
+  scale = 0;
+  while (quotient >> 41 == 0) {
+    const std::uint64_t moved = remainder << 23;
+    quotient = quotient << 23 | moved / d;
+    remainder = moved % d;
+    scale += 23;
+  }
+  return quotient | (remainder != 0 ? 1 : 0);
+}
+
+// A quotient by zero counts as too large.
+constexpr Rounded Quotient(Real x, Real y) {
+  if (y.image == 0) return {Real{}, true};
+  if (x.image == 0) return {Real{}, false};
+  int scale = 0;
+  const std::uint64_t bits =
+      QuotientBits(SignificandOf(x) << 23, SignificandOf(y), scale);
+  // bits / 2^(23 + scale) is the quotient of the significands.
+  return RoundWord(
+      IsNegative(x) != IsNegative(y),
+      ExponentOf(x) - ExponentOf(y) + kExponentBias + 63 - 23 - scale, bits);
+}
+
+constexpr Real Abs(Real x) { return Real{x.image & kMagnitudeMask}; }
+
+// Images of the same sign are ordered by magnitude; the negative ones lie
+// below +0, turned round.
+constexpr std::int64_t OrderOf(Real x) {
+  const auto magnitude = static_cast<std::int64_t>(x.image & kMagnitudeMask);
+  return IsNegative(x) ? -magnitude : magnitude;
+}
+constexpr bool operator<(Real x, Real y) { return OrderOf(x) < OrderOf(y); }
+constexpr bool operator>(Real x, Real y) { return y < x; }
 
 namespace real_internal {
 
@@ -58,21 +217,6 @@ namespace real_internal {
 }
 [[gnu::always_inline]] inline Real operator/(Real x, Real y) {
   return real_internal::Checked(Quotient(x, y));
-}
-[[gnu::always_inline]] inline Real TwiceOrStop(Real x) {
-  return real_internal::Checked(Twice(x));
-}
-
-// The Real nearest a double, for constants and tests.
-constexpr Real FromDouble(double value) {
-  constexpr int kDoubleBias = kDoubleLayout.exponent_bias;
-  const auto bits = BitCast<std::uint64_t>(value);
-  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-  if (exponent == 0) return Real{};  // zero, or far below the Real range
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  const std::uint64_t significand = (fraction | std::uint64_t{1} << 52) << 11;
-  return real_internal::Checked(RoundAndPack(
-      (bits >> 63) != 0, exponent - kDoubleBias + kExponentBias, significand));
 }
 
 }  // namespace halving
