@@ -60,21 +60,21 @@ struct Rounded {
 };
 
 // The one rounding step that every operation and every number read ends
-// in. `significand` holds the exact result with its leading 1 at bit 63
-// (any inexact remainder below bit 0 jammed into bit 0), scaled so that the
-// value is significand / 2^63 * 2^(exponent - 129). Keeps 40 bits, rounding
-// to nearest with ties to even on the guard bit (bit 23) and the sticky
-// bits below it; then a result above the largest Real overflows and one
-// below the smallest becomes +0.
-constexpr Rounded RoundAndPack(bool negative, int exponent,
+// in, with `sign` the sign bit of the result. `significand` holds the exact
+// result with its leading 1 at bit 63 (any inexact remainder below bit 0 jammed
+// into bit 0), scaled so that the value is significand / 2^63 * 2^(exponent -
+// 129). Keeps 40 bits, rounding to nearest with ties to even on the guard bit
+// (bit 23) and the sticky bits below it; then a result above the largest Real
+// overflows and one below the smallest becomes +0.
+constexpr Rounded RoundAndPack(std::uint64_t sign, int exponent,
                                std::uint64_t significand) {
   constexpr int kDropped = 64 - 40;
-  constexpr std::uint64_t kGuard = std::uint64_t{1} << (kDropped - 1);
-  constexpr std::uint64_t kSticky = kGuard - 1;
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << (kDropped - 1);
   std::uint64_t kept = significand >> kDropped;
-  const bool guard = (significand & kGuard) != 0;
-  const bool sticky = (significand & kSticky) != 0;
-  kept += guard && (sticky || (kept & 1) != 0) ? 1 : 0;
+  // Up where the dropped bits lie above half a unit, or on it with the
+  // kept bits odd.
+  const std::uint64_t dropped = significand & (2 * kHalf - 1);
+  kept += dropped + (kept & 1) > kHalf ? 1 : 0;
   // 1.11...1 rounded up to 10.00...0 is one more in the exponent.
   const int rounded_exponent = exponent + static_cast<int>(kept >> 40);
   if (static_cast<unsigned>(rounded_exponent - 1) >= kMaxExponent)
@@ -83,19 +83,29 @@ constexpr Rounded RoundAndPack(bool negative, int exponent,
   }
   // Adding the significand, leading 1 and all, to the exponent less one
   // makes the carry of a rounding up to 2^40 itself.
-  return {Real{(negative ? kSignBit : 0) |
-               ((static_cast<std::uint64_t>(exponent - 1) << kFractionBits) +
-                kept)},
-          false};
+  return {
+      Real{sign | ((static_cast<std::uint64_t>(exponent - 1) << kFractionBits) +
+                   kept)},
+      false};
 }
 
 // `word` * 2^(exponent - 129 - 63), rounded: its leading 1 moved up to bit
 // 63 first. Zero gives +0.
-constexpr Rounded RoundWord(bool negative, int exponent, std::uint64_t word) {
+constexpr Rounded RoundWord(std::uint64_t sign, int exponent,
+                            std::uint64_t word) {
   if (word == 0) return {Real{}, false};
   const int shift = std::countl_zero(word);
-  return RoundAndPack(negative, exponent - shift, word << shift);
+  return RoundAndPack(sign, exponent - shift, word << shift);
 }
+
+namespace real_internal {
+
+// The significand of a nonzero Real.
+constexpr std::uint64_t Significand(std::uint64_t image) {
+  return (image & kFractionMask) | kHiddenBit;
+}
+
+}  // namespace real_internal
 
 constexpr Rounded Sum(Real x, Real y) {
   if ((x.image & kMagnitudeMask) < (y.image & kMagnitudeMask)) {
@@ -103,23 +113,22 @@ constexpr Rounded Sum(Real x, Real y) {
     y = x;
     x = larger;
   }
-  if (y.image == 0) return {x, false};
+  if ((y.image & kMagnitudeMask) == 0) return {x, false};
+  const int exponent = ExponentOf(x);
   // Leading 1 at bit 62, leaving a bit above for the carry of a sum and 23
   // bits below, so that aligning by up to 23 places loses nothing and the
-  // sticky bit jammed into bit 0 lies well below the guard bit.
-  const std::uint64_t sig_x = SignificandOf(x) << 23;
-  std::uint64_t sig_y = SignificandOf(y) << 23;
-  const int shift = ExponentOf(x) - ExponentOf(y);
-  if (shift >= 63) {
-    sig_y = 1;
-  } else {
-    const std::uint64_t lost = sig_y & ((std::uint64_t{1} << shift) - 1);
-    sig_y = (sig_y >> shift) | (lost != 0 ? 1 : 0);
-  }
-  const bool same_sign = IsNegative(x) == IsNegative(y);
+  // sticky bit jammed into bit 0 lies well below the guard bit. From 63
+  // places on, y is all sticky.
+  const std::uint64_t sig_x = real_internal::Significand(x.image) << 23;
+  const std::uint64_t sig_y = real_internal::Significand(y.image) << 23;
+  int shift = exponent - ExponentOf(y);
+  if (shift > 63) shift = 63;
+  const std::uint64_t aligned = sig_y >> shift;
+  const std::uint64_t addend = aligned | (aligned << shift != sig_y ? 1 : 0);
   // Exact cancellation gives +0.
-  return RoundWord(IsNegative(x), ExponentOf(x) + 1,
-                   same_sign ? sig_x + sig_y : sig_x - sig_y);
+  const bool same_sign = ((x.image ^ y.image) & kSignBit) == 0;
+  return RoundWord(x.image & kSignBit, exponent + 1,
+                   same_sign ? sig_x + addend : sig_x - addend);
 }
 
 // 0 - x: +0 stays +0.
@@ -135,7 +144,8 @@ constexpr Rounded Product(Real x, Real y) {
   // bits, from the high 20 bits of y, plus those of its low 20 bits, with
   // the 20 bits below them kept apart: plain 64-bit arithmetic on every
   // processor.
-  const std::uint64_t sig_x = SignificandOf(x), sig_y = SignificandOf(y);
+  const std::uint64_t sig_x = real_internal::Significand(x.image);
+  const std::uint64_t sig_y = real_internal::Significand(y.image);
   const std::uint64_t low = sig_x * (sig_y & 0xFFFFF);
   const std::uint64_t top = sig_x * (sig_y >> 20) + (low >> 20);
   // The top has its leading 1 at bit 58 or 59: four or five bits more are
@@ -144,7 +154,7 @@ constexpr Rounded Product(Real x, Real y) {
   const std::uint64_t below = low & 0xFFFFF;
   const std::uint64_t sticky =
       (below & ((std::uint64_t{1} << (20 - shift)) - 1)) != 0 ? 1 : 0;
-  return RoundAndPack(IsNegative(x) != IsNegative(y),
+  return RoundAndPack((x.image ^ y.image) & kSignBit,
                       ExponentOf(x) + ExponentOf(y) - kExponentBias + 5 - shift,
                       top << shift | below >> (20 - shift) | sticky);
 }
@@ -173,7 +183,8 @@ constexpr Rounded Quotient(Real x, Real y) {
   if (x.image == 0) return {Real{}, false};
   int scale = 0;
   const std::uint64_t bits =
-      QuotientBits(SignificandOf(x) << 23, SignificandOf(y), scale);
+      QuotientBits(real_internal::Significand(x.image) << 23,
+                   real_internal::Significand(y.image), scale);
   // bits / 2^(23 + scale) is the quotient of the significands.
   return RoundWord(
       IsNegative(x) != IsNegative(y),

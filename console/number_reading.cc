@@ -92,7 +92,7 @@ constexpr std::uint64_t PowerOfFiveWord(int k) {
 // The value of at most 19 digits, d * 10^power, where that is exact in
 // 64-bit words: d * 5^power within one for a power from 0, d / 5^-power
 // by QuotientBits for one down to -17. False where it is not.
-bool ConvertQuickly(bool negative, std::uint64_t d, int power,
+bool ConvertQuickly(std::uint64_t sign, std::uint64_t d, int power,
                     Rounded& rounded) {
   constexpr int kWordExponent = kExponentBias + 63;
   if (power >= 0) {
@@ -101,13 +101,13 @@ bool ConvertQuickly(bool negative, std::uint64_t d, int power,
         __builtin_mul_overflow(d, PowerOfFiveWord(power), &scaled)) {
       return false;
     }
-    rounded = RoundWord(negative, kWordExponent + power, scaled);
+    rounded = RoundWord(sign, kWordExponent + power, scaled);
     return true;
   }
   if (-power > kQuickFives) return false;
   int scale = 0;
   const std::uint64_t bits = QuotientBits(d, PowerOfFiveWord(-power), scale);
-  rounded = RoundWord(negative, kWordExponent + power - scale, bits);
+  rounded = RoundWord(sign, kWordExponent + power - scale, bits);
   return true;
 }
 
@@ -140,6 +140,7 @@ Rounded ConvertNumber(const NumberSpans& number) {
   const int top = digits.count - 1 + digits.power;
   if (top > 38) return {Real{}, true};
   if (top < -39) return {Real{}, false};
+  const std::uint64_t sign = number.negative ? kSignBit : 0;
 
   if (digits.count <= 19) {  // 10^19 < 2^64
     std::uint64_t word = 0;
@@ -172,7 +173,7 @@ Rounded ConvertNumber(const NumberSpans& number) {
   }
   int below = 0;
   const std::uint64_t word = TopWord(n, below);
-  return RoundAndPack(number.negative, kExponentBias + 63 + below + binary,
+  return RoundAndPack(sign, kExponentBias + 63 + below + binary,
                       word | (inexact ? 1 : 0));
 }
 

@@ -7,14 +7,17 @@ constexpr Real kOne = RealOfFields(false, kExponentBias, 0);
 constexpr Real kTwo = RealOfFields(false, kExponentBias + 1, 0);
 constexpr Real kFour = RealOfFields(false, kExponentBias + 2, 0);
 
-}  // namespace
-
-Real Objective(Real x) {
+// Inlined into the search, which then keeps the constants in registers.
+[[gnu::always_inline]] inline Real Evaluate(Real x) {
   const Real t = x * x;
   const Real u = kFour - t;
   const Real v = u * kTwo;
   return v * x;
 }
+
+}  // namespace
+
+Real Objective(Real x) { return Evaluate(x); }
 
 SearchResult SearchMinimum(Real a, Real b, Real epsilon) {
   Real xm = (a + b) / kTwo;
@@ -23,9 +26,9 @@ SearchResult SearchMinimum(Real a, Real b, Real epsilon) {
   for (Real length = b - a; Abs(length) > epsilon; length = b - a) {
     const Real x1 = length / kFour + a;
     const Real x2 = b - length / kFour;
-    const Real f1 = Objective(x1);
-    const Real f2 = Objective(x2);
-    const Real fm = Objective(xm);
+    const Real f1 = Evaluate(x1);
+    const Real f2 = Evaluate(x2);
+    const Real fm = Evaluate(xm);
     const Real old_a = a, old_b = b, old_xm = xm;
     if (f1 < fm) {
       b = xm;
@@ -43,7 +46,7 @@ SearchResult SearchMinimum(Real a, Real b, Real epsilon) {
     if (a == old_a && b == old_b && xm == old_xm) break;
     k = k + kOne;
   }
-  return SearchResult{xm, Objective(xm), k};
+  return SearchResult{xm, Evaluate(xm), k};
 }
 
 }  // namespace halving
