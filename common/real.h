@@ -187,7 +187,7 @@ constexpr Rounded Quotient(Real x, Real y) {
                    real_internal::Significand(y.image), scale);
   // bits / 2^(23 + scale) is the quotient of the significands.
   return RoundWord(
-      IsNegative(x) != IsNegative(y),
+      (x.image ^ y.image) & kSignBit,
       ExponentOf(x) - ExponentOf(y) + kExponentBias + 63 - 23 - scale, bits);
 }
 

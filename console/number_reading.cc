@@ -147,8 +147,7 @@ Rounded ConvertNumber(const NumberSpans& number) {
     for (int i = 0; i < digits.count; ++i) {
       word = word * 10 + static_cast<std::uint64_t>(digits.digit[i] - '0');
     }
-    if (Rounded rounded;
-        ConvertQuickly(number.negative, word, digits.power, rounded)) {
+    if (Rounded rounded; ConvertQuickly(sign, word, digits.power, rounded)) {
       return rounded;
     }
   }
