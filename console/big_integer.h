@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 namespace halving {
@@ -55,25 +57,39 @@ inline bool DivideSmall(BigInteger& n, std::uint32_t divisor) {
   return remainder != 0;
 }
 
-// 5^13, the largest power of five in a limb.
-inline constexpr std::uint32_t kFiveToThirteen = 1220703125;
+// 5^k for k from 0 to 27, the largest below 2^64.
+inline constexpr int kLargestWordPowerOfFive = 27;
+consteval std::array<std::uint64_t, kLargestWordPowerOfFive + 1>
+MakePowersOfFive() {
+  std::array<std::uint64_t, kLargestWordPowerOfFive + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < powers.size(); ++k) {
+    powers[k] = powers[k - 1] * 5;
+  }
+  return powers;
+}
+inline constexpr auto kPowersOfFive = MakePowersOfFive();
 
+// 5^13, the largest power of five in a limb, and those below it.
+inline constexpr int kLimbPowerOfFive = 13;
 inline std::uint32_t PowerOfFive(int k) {  // k from 0 to 13
-  std::uint32_t power = 1;
-  for (; k > 0; --k) power *= 5;
-  return power;
+  return static_cast<std::uint32_t>(kPowersOfFive[static_cast<std::size_t>(k)]);
 }
 
 // n = n * 5^k.
 inline void MultiplyByPowerOfFive(BigInteger& n, int k) {
-  for (; k >= 13; k -= 13) MultiplyAdd(n, kFiveToThirteen, 0);
+  for (; k >= kLimbPowerOfFive; k -= kLimbPowerOfFive) {
+    MultiplyAdd(n, PowerOfFive(kLimbPowerOfFive), 0);
+  }
   MultiplyAdd(n, PowerOfFive(k), 0);
 }
 
 // n = floor(n / 5^k); gives whether a remainder was left.
 inline bool DivideByPowerOfFive(BigInteger& n, int k) {
   bool inexact = false;
-  for (; k >= 13; k -= 13) inexact |= DivideSmall(n, kFiveToThirteen);
+  for (; k >= kLimbPowerOfFive; k -= kLimbPowerOfFive) {
+    inexact |= DivideSmall(n, PowerOfFive(kLimbPowerOfFive));
+  }
   return DivideSmall(n, PowerOfFive(k)) || inexact;
 }
 

@@ -1,5 +1,7 @@
 #include "console/number_reading.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "console/big_integer.h"
@@ -83,32 +85,58 @@ Digits SignificantDigits(const NumberSpans& number) {
 // The largest power of five below 2^40, the bound of QuotientBits.
 constexpr int kQuickFives = 17;
 
-constexpr std::uint64_t PowerOfFiveWord(int k) {
-  std::uint64_t power = 1;
-  for (; k > 0; --k) power *= 5;
-  return power;
-}
-
 // The value of at most 19 digits, d * 10^power, where that is exact in
 // 64-bit words: d * 5^power within one for a power from 0, d / 5^-power
-// by QuotientBits for one down to -17. False where it is not.
+// by QuotientBits for one down to -17, with d moved up to bit 62 first so
+// that its first quotient has 23 bits or more. False where it is not.
 bool ConvertQuickly(std::uint64_t sign, std::uint64_t d, int power,
                     Rounded& rounded) {
   constexpr int kWordExponent = kExponentBias + 63;
   if (power >= 0) {
     std::uint64_t scaled;
-    if (power > 27 ||
-        __builtin_mul_overflow(d, PowerOfFiveWord(power), &scaled)) {
+    if (power > kLargestWordPowerOfFive ||
+        __builtin_mul_overflow(
+            d, kPowersOfFive[static_cast<std::size_t>(power)], &scaled)) {
       return false;
     }
     rounded = RoundWord(sign, kWordExponent + power, scaled);
     return true;
   }
   if (-power > kQuickFives) return false;
+  const int up = d >> 63 != 0 ? 0 : std::countl_zero(d) - 1;
   int scale = 0;
-  const std::uint64_t bits = QuotientBits(d, PowerOfFiveWord(-power), scale);
-  rounded = RoundWord(sign, kWordExponent + power - scale, bits);
+  const std::uint64_t bits = QuotientBits(
+      d << up, kPowersOfFive[static_cast<std::size_t>(-power)], scale);
+  rounded = RoundWord(sign, kWordExponent + power - scale - up, bits);
   return true;
+}
+
+// Beyond 64-bit words: the digits as a big integer n, and the value n *
+// 5^power * 2^power. For a negative power, n is moved up first by enough
+// places that its quotient by 5^-power keeps 64 bits or more (5^k <
+// 2^(3k)). Out of line, so that the common way saves no registers for it.
+[[gnu::noinline]] Rounded ConvertExactly(std::uint64_t sign,
+                                         const Digits& digits) {
+  BigInteger n;
+  for (int i = 0; i < digits.count; ++i) {
+    MultiplyAdd(n, 10, static_cast<std::uint32_t>(digits.digit[i] - '0'));
+  }
+  int binary = digits.power;
+  bool inexact = false;
+  if (digits.power >= 0) {
+    MultiplyByPowerOfFive(n, digits.power);
+  } else {
+    const int shift = 64 + 3 * -digits.power + 1 - BitLength(n);
+    if (shift > 0) {
+      ShiftLeft(n, shift);
+      binary -= shift;
+    }
+    inexact = DivideByPowerOfFive(n, -digits.power);
+  }
+  int below = 0;
+  const std::uint64_t word = TopWord(n, below);
+  return RoundAndPack(sign, kExponentBias + 63 + below + binary,
+                      word | (inexact ? 1 : 0));
 }
 
 }  // namespace
@@ -151,29 +179,7 @@ Rounded ConvertNumber(const NumberSpans& number) {
       return rounded;
     }
   }
-  // Beyond: the digits as a big integer n, and the value n * 5^power *
-  // 2^power. For a negative power, n is moved up first by enough places
-  // that its quotient by 5^-power keeps 64 bits or more (5^k < 2^(3k)).
-  BigInteger n;
-  for (int i = 0; i < digits.count; ++i) {
-    MultiplyAdd(n, 10, static_cast<std::uint32_t>(digits.digit[i] - '0'));
-  }
-  int binary = digits.power;
-  bool inexact = false;
-  if (digits.power >= 0) {
-    MultiplyByPowerOfFive(n, digits.power);
-  } else {
-    const int shift = 64 + 3 * -digits.power + 1 - BitLength(n);
-    if (shift > 0) {
-      ShiftLeft(n, shift);
-      binary -= shift;
-    }
-    inexact = DivideByPowerOfFive(n, -digits.power);
-  }
-  int below = 0;
-  const std::uint64_t word = TopWord(n, below);
-  return RoundAndPack(sign, kExponentBias + 63 + below + binary,
-                      word | (inexact ? 1 : 0));
+  return ConvertExactly(sign, digits);
 }
 
 std::optional<Real> ParseReal(std::string_view token) {

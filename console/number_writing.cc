@@ -1,6 +1,8 @@
 #include "console/number_writing.h"
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "console/big_integer.h"
@@ -9,15 +11,23 @@ namespace halving {
 namespace {
 
 constexpr std::uint64_t kTenToEleven = 100000000000;
-constexpr std::uint64_t kTenToTwelve = 1000000000000;
+
+// 10^k for k from 0 to 19, the largest below 2^64.
+consteval std::array<std::uint64_t, 20> MakeTens() {
+  std::array<std::uint64_t, 20> tens{};
+  tens[0] = 1;
+  for (std::size_t k = 1; k < tens.size(); ++k) tens[k] = tens[k - 1] * 10;
+  return tens;
+}
+constexpr auto kTens = MakeTens();
 
 // The first twelve significant digits of a nonzero value, cut off there,
 // as a whole number from 10^11 to 10^12 - 1, and the decimal exponent of
 // the first. The value is significand * 2^binary exactly, which is the
 // whole number n * 10^power: the significand moved up for a binary
 // exponent from 0, or times 5^-binary below. Its digits beyond the twelfth
-// are cut nine at a time while that leaves more than twelve, then one at a
-// time in a 64-bit word. Most values in use are short binary fractions,
+// are cut nine at a time while that leaves more than twelve, then the
+// rest at once in a 64-bit word. Most values in use are short binary fractions,
 // whose n fits a word from the start.
 std::uint64_t TwelveDigits(Real x, int& decimal_exponent) {
   std::uint64_t significand = SignificandOf(x);
@@ -44,8 +54,16 @@ std::uint64_t TwelveDigits(Real x, int& decimal_exponent) {
     power += 3;
   }
   std::uint64_t digits = std::uint64_t{n.limb[1]} << 32 | n.limb[0];
-  for (; digits >= kTenToTwelve; digits /= 10) ++power;
-  for (; digits < kTenToEleven; digits *= 10) --power;
+  // Its digits counted from its bits (log10(2) is about 1233 / 4096), then
+  // cut or filled to twelve by one power of ten.
+  const int estimate = static_cast<int>(std::bit_width(digits)) * 1233 >> 12;
+  const int count = estimate + (digits >= kTens[estimate] ? 1 : 0);
+  if (count > 12) {
+    digits /= kTens[count - 12];
+  } else {
+    digits *= kTens[12 - count];
+  }
+  power += count - 12;
   decimal_exponent = power + 11;
   return digits;
 }

@@ -10,13 +10,14 @@ namespace halving {
 // Where the number token of a line is, for keyboard lines and stream
 // lines alike: the first run of characters above code 32, its first 64
 // characters kept. Fed the characters of a line in order, in as many
-// pieces as they come.
+// pieces as they come; gives how many it took before a line end (CR or
+// LF), all of them where there is none.
 struct TokenScan {
   InputLine token;
   bool ended = false;  // the run is over: the rest of the line is dropped
 };
 
-void TakeCharacter(TokenScan& scan, unsigned char c);
+std::size_t TakeCharacters(TokenScan& scan, const char* text, std::size_t size);
 
 // The token of a whole line.
 InputLine FindToken(std::string_view line);
