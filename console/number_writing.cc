@@ -20,6 +20,9 @@ consteval std::array<std::uint64_t, 20> MakeTens() {
   return tens;
 }
 constexpr auto kTens = MakeTens();
+constexpr std::uint64_t Ten(int k) {
+  return kTens[static_cast<std::size_t>(k)];
+}
 
 // The first twelve significant digits of a nonzero value, cut off there,
 // as a whole number from 10^11 to 10^12 - 1, and the decimal exponent of
@@ -57,11 +60,11 @@ std::uint64_t TwelveDigits(Real x, int& decimal_exponent) {
   // Its digits counted from its bits (log10(2) is about 1233 / 4096), then
   // cut or filled to twelve by one power of ten.
   const int estimate = static_cast<int>(std::bit_width(digits)) * 1233 >> 12;
-  const int count = estimate + (digits >= kTens[estimate] ? 1 : 0);
+  const int count = estimate + (digits >= Ten(estimate) ? 1 : 0);
   if (count > 12) {
-    digits /= kTens[count - 12];
+    digits /= Ten(count - 12);
   } else {
-    digits *= kTens[12 - count];
+    digits *= Ten(12 - count);
   }
   power += count - 12;
   decimal_exponent = power + 11;
