@@ -108,27 +108,32 @@ constexpr std::uint64_t Significand(std::uint64_t image) {
 }  // namespace real_internal
 
 constexpr Rounded Sum(Real x, Real y) {
-  if ((x.image & kMagnitudeMask) < (y.image & kMagnitudeMask)) {
-    const Real larger = y;
-    y = x;
-    x = larger;
+  // The operand of the larger magnitude gives the sign and the exponent.
+  std::uint64_t larger = x.image & kMagnitudeMask;
+  std::uint64_t smaller = y.image & kMagnitudeMask;
+  std::uint64_t sign = x.image & kSignBit;
+  if (larger < smaller) {
+    const std::uint64_t magnitude = larger;
+    larger = smaller;
+    smaller = magnitude;
+    sign = y.image & kSignBit;
   }
-  if ((y.image & kMagnitudeMask) == 0) return {x, false};
-  const int exponent = ExponentOf(x);
+  if (smaller == 0) return {Real{sign | larger}, false};
+  const int exponent = static_cast<int>(larger >> kFractionBits);
   // Leading 1 at bit 62, leaving a bit above for the carry of a sum and 23
   // bits below, so that aligning by up to 23 places loses nothing and the
   // sticky bit jammed into bit 0 lies well below the guard bit. From 63
-  // places on, y is all sticky.
-  const std::uint64_t sig_x = real_internal::Significand(x.image) << 23;
-  const std::uint64_t sig_y = real_internal::Significand(y.image) << 23;
-  int shift = exponent - ExponentOf(y);
+  // places on, the smaller is all sticky.
+  const std::uint64_t sig_larger = real_internal::Significand(larger) << 23;
+  const std::uint64_t sig_smaller = real_internal::Significand(smaller) << 23;
+  int shift = exponent - static_cast<int>(smaller >> kFractionBits);
   if (shift > 63) shift = 63;
-  const std::uint64_t aligned = sig_y >> shift;
-  const std::uint64_t addend = aligned | (aligned << shift != sig_y ? 1 : 0);
+  const std::uint64_t lost = sig_smaller & ~(~std::uint64_t{0} << shift);
+  const std::uint64_t addend = sig_smaller >> shift | (lost != 0 ? 1 : 0);
   // Exact cancellation gives +0.
   const bool same_sign = ((x.image ^ y.image) & kSignBit) == 0;
-  return RoundWord(x.image & kSignBit, exponent + 1,
-                   same_sign ? sig_x + addend : sig_x - addend);
+  return RoundWord(sign, exponent + 1,
+                   same_sign ? sig_larger + addend : sig_larger - addend);
 }
 
 // 0 - x: +0 stays +0.
@@ -136,7 +141,11 @@ constexpr Real operator-(Real x) {
   return Real{x.image == 0 ? 0 : x.image ^ kSignBit};
 }
 
-constexpr Rounded Difference(Real x, Real y) { return Sum(x, -y); }
+// x plus y with its sign turned: a zero y gives a sign to nothing, as Sum
+// takes the sign of the larger magnitude, and of x where both are 0.
+constexpr Rounded Difference(Real x, Real y) {
+  return Sum(x, Real{y.image ^ kSignBit});
+}
 
 constexpr Rounded Product(Real x, Real y) {
   if (x.image == 0 || y.image == 0) return {Real{}, false};
@@ -148,15 +157,16 @@ constexpr Rounded Product(Real x, Real y) {
   const std::uint64_t sig_y = real_internal::Significand(y.image);
   const std::uint64_t low = sig_x * (sig_y & 0xFFFFF);
   const std::uint64_t top = sig_x * (sig_y >> 20) + (low >> 20);
-  // The top has its leading 1 at bit 58 or 59: four or five bits more are
-  // taken from below, and the rest is sticky.
-  const int shift = std::countl_zero(top);
-  const std::uint64_t below = low & 0xFFFFF;
-  const std::uint64_t sticky =
-      (below & ((std::uint64_t{1} << (20 - shift)) - 1)) != 0 ? 1 : 0;
+  // The top lies in [2^58, 2^60): moved up by four places, with four bits
+  // from below and the rest sticky, its leading 1 lies at bit 63 or 62,
+  // and then one place more where it is at 62.
+  std::uint64_t product =
+      top << 4 | (low & 0xFFFFF) >> 16 | ((low & 0xFFFF) != 0 ? 1 : 0);
+  const int high = static_cast<int>(product >> 63);
+  product <<= 1 - high;
   return RoundAndPack((x.image ^ y.image) & kSignBit,
-                      ExponentOf(x) + ExponentOf(y) - kExponentBias + 5 - shift,
-                      top << shift | below >> (20 - shift) | sticky);
+                      ExponentOf(x) + ExponentOf(y) - kExponentBias + high,
+                      product);
 }
 
 // n / d for a divisor below 2^40, as a significand: whole quotient bits
