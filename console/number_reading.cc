@@ -55,31 +55,43 @@ bool TakeExponent(const char* p, const char* end, int& exponent) {
   return true;
 }
 
-// The digits of a number without its leading and trailing zeros, with the
-// power of ten of the last one kept.
+// The significant digits of a number: the characters of the token from
+// its first digit other than 0 to its last, the point among them skipped,
+// how many digits they are, and the power of ten of the last.
 struct Digits {
-  char digit[kMaxTokenLength];
+  const char* first = nullptr;
+  const char* last = nullptr;
   int count = 0;
   int power = 0;
 };
 
+// The whole part, the point and the fraction lie one after the other.
 Digits SignificantDigits(const NumberSpans& number) {
   Digits digits;
-  const auto take = [&digits](const char* p, const char* stop) {
-    for (; p != stop; ++p) {
-      if (digits.count == 0 && *p == '0') continue;  // leading zeros
-      digits.digit[digits.count++] = *p;
-    }
-  };
-  take(number.whole, number.whole_end);
-  take(number.fraction, number.fraction_end);
+  const auto zero = [](char c) { return c == '0' || c == '.'; };
+  const char* first = number.whole;
+  while (first != number.fraction_end && zero(*first)) ++first;
+  if (first == number.fraction_end) return digits;  // the value 0
+  const char* last = number.fraction_end - 1;
+  while (zero(*last)) --last;  // stops at the digit `first` at the latest
+  const char* const point = number.whole_end;
+  const bool point_between =
+      number.fraction != number.whole_end && first < point && point < last;
+  digits.first = first;
+  digits.last = last;
+  digits.count = static_cast<int>(last - first + 1) - (point_between ? 1 : 0);
   digits.power =
-      number.exponent - static_cast<int>(number.fraction_end - number.fraction);
-  while (digits.count > 0 && digits.digit[digits.count - 1] == '0') {
-    --digits.count;
-    ++digits.power;
-  }
+      number.exponent + (last < point ? static_cast<int>(point - 1 - last)
+                                      : -static_cast<int>(last - point));
   return digits;
+}
+
+// Each significant digit's value, in order.
+template <typename Take>
+void ForEachDigit(const Digits& digits, Take take) {
+  for (const char* p = digits.first; p <= digits.last; ++p) {
+    if (*p != '.') take(static_cast<std::uint32_t>(*p - '0'));
+  }
 }
 
 // The largest power of five below 2^40, the bound of QuotientBits.
@@ -118,9 +130,8 @@ bool ConvertQuickly(std::uint64_t sign, std::uint64_t d, int power,
 [[gnu::noinline]] Rounded ConvertExactly(std::uint64_t sign,
                                          const Digits& digits) {
   BigInteger n;
-  for (int i = 0; i < digits.count; ++i) {
-    MultiplyAdd(n, 10, static_cast<std::uint32_t>(digits.digit[i] - '0'));
-  }
+  ForEachDigit(digits,
+               [&n](std::uint32_t digit) { MultiplyAdd(n, 10, digit); });
   int binary = digits.power;
   bool inexact = false;
   if (digits.power >= 0) {
@@ -172,9 +183,8 @@ Rounded ConvertNumber(const NumberSpans& number) {
 
   if (digits.count <= 19) {  // 10^19 < 2^64
     std::uint64_t word = 0;
-    for (int i = 0; i < digits.count; ++i) {
-      word = word * 10 + static_cast<std::uint64_t>(digits.digit[i] - '0');
-    }
+    ForEachDigit(digits,
+                 [&word](std::uint32_t digit) { word = word * 10 + digit; });
     if (Rounded rounded; ConvertQuickly(sign, word, digits.power, rounded)) {
       return rounded;
     }
