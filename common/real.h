@@ -70,13 +70,13 @@ constexpr Rounded RoundAndPack(std::uint64_t sign, int exponent,
                                std::uint64_t significand) {
   constexpr int kDropped = 64 - 40;
   constexpr std::uint64_t kHalf = std::uint64_t{1} << (kDropped - 1);
-  std::uint64_t kept = significand >> kDropped;
-  // Up where the dropped bits lie above half a unit, or on it with the
-  // kept bits odd.
+  std::uint64_t rounded = significand >> kDropped;
+  // Up where the dropped bits lie above half a unit, or on half a unit
+  // where the last bit that stays is 1.
   const std::uint64_t dropped = significand & (2 * kHalf - 1);
-  kept += dropped + (kept & 1) > kHalf ? 1 : 0;
+  rounded += dropped + (rounded & 1) > kHalf ? 1 : 0;
   // 1.11...1 rounded up to 10.00...0 is one more in the exponent.
-  const int rounded_exponent = exponent + static_cast<int>(kept >> 40);
+  const int rounded_exponent = exponent + static_cast<int>(rounded >> 40);
   if (static_cast<unsigned>(rounded_exponent - 1) >= kMaxExponent)
       [[unlikely]] {
     return {Real{}, rounded_exponent > kMaxExponent};
@@ -85,17 +85,17 @@ constexpr Rounded RoundAndPack(std::uint64_t sign, int exponent,
   // makes the carry of a rounding up to 2^40 itself.
   return {
       Real{sign | ((static_cast<std::uint64_t>(exponent - 1) << kFractionBits) +
-                   kept)},
+                   rounded)},
       false};
 }
 
-// `word` * 2^(exponent - 129 - 63), rounded: its leading 1 moved up to bit
+// `whole` * 2^(exponent - 129 - 63), rounded: its leading 1 moved up to bit
 // 63 first. Zero gives +0.
-constexpr Rounded RoundWord(std::uint64_t sign, int exponent,
-                            std::uint64_t word) {
-  if (word == 0) return {Real{}, false};
-  const int shift = std::countl_zero(word);
-  return RoundAndPack(sign, exponent - shift, word << shift);
+constexpr Rounded RoundScaled(std::uint64_t sign, int exponent,
+                              std::uint64_t whole) {
+  if (whole == 0) return {Real{}, false};
+  const int shift = std::countl_zero(whole);
+  return RoundAndPack(sign, exponent - shift, whole << shift);
 }
 
 namespace real_internal {
@@ -132,8 +132,8 @@ constexpr Rounded Sum(Real x, Real y) {
   const std::uint64_t addend = sig_smaller >> shift | (lost != 0 ? 1 : 0);
   // Exact cancellation gives +0.
   const bool same_sign = ((x.image ^ y.image) & kSignBit) == 0;
-  return RoundWord(sign, exponent + 1,
-                   same_sign ? sig_larger + addend : sig_larger - addend);
+  return RoundScaled(sign, exponent + 1,
+                     same_sign ? sig_larger + addend : sig_larger - addend);
 }
 
 // 0 - x: +0 stays +0.
@@ -196,7 +196,7 @@ constexpr Rounded Quotient(Real x, Real y) {
       QuotientBits(real_internal::Significand(x.image) << 23,
                    real_internal::Significand(y.image), scale);
   // bits / 2^(23 + scale) is the quotient of the significands.
-  return RoundWord(
+  return RoundScaled(
       (x.image ^ y.image) & kSignBit,
       ExponentOf(x) - ExponentOf(y) + kExponentBias + 63 - 23 - scale, bits);
 }

@@ -111,7 +111,7 @@ bool ConvertQuickly(std::uint64_t sign, std::uint64_t d, int power,
             d, kPowersOfFive[static_cast<std::size_t>(power)], &scaled)) {
       return false;
     }
-    rounded = RoundWord(sign, kWordExponent + power, scaled);
+    rounded = RoundScaled(sign, kWordExponent + power, scaled);
     return true;
   }
   if (-power > kQuickFives) return false;
@@ -119,7 +119,7 @@ bool ConvertQuickly(std::uint64_t sign, std::uint64_t d, int power,
   int scale = 0;
   const std::uint64_t bits = QuotientBits(
       d << up, kPowersOfFive[static_cast<std::size_t>(-power)], scale);
-  rounded = RoundWord(sign, kWordExponent + power - scale - up, bits);
+  rounded = RoundScaled(sign, kWordExponent + power - scale - up, bits);
   return true;
 }
 
