@@ -149,19 +149,16 @@ constexpr Rounded Difference(Real x, Real y) {
 
 constexpr Rounded Product(Real x, Real y) {
   if (x.image == 0 || y.image == 0) return {Real{}, false};
-  // Two 40-bit significands give an 80-bit product, taken as its top 60
-  // bits, from the high 20 bits of y, plus those of its low 20 bits, with
-  // the 20 bits below them kept apart: plain 64-bit arithmetic on every
-  // processor.
+  // Two 40-bit significands give an 80-bit product with its leading 1 at
+  // bit 78 or 79. Its top 64 bits come from the high 24 bits of y, and from
+  // its low 16 bits moved down past the 16 bits below them, which are
+  // sticky: plain 64-bit arithmetic on every processor, no sum above 2^64.
   const std::uint64_t sig_x = real_internal::Significand(x.image);
   const std::uint64_t sig_y = real_internal::Significand(y.image);
-  const std::uint64_t low = sig_x * (sig_y & 0xFFFFF);
-  const std::uint64_t top = sig_x * (sig_y >> 20) + (low >> 20);
-  // The top lies in [2^58, 2^60): moved up by four places, with four bits
-  // from below and the rest sticky, its leading 1 lies at bit 63 or 62,
-  // and then one place more where it is at 62.
+  const std::uint64_t low = sig_x * (sig_y & 0xFFFF);
   std::uint64_t product =
-      top << 4 | (low & 0xFFFFF) >> 16 | ((low & 0xFFFF) != 0 ? 1 : 0);
+      (sig_x * (sig_y >> 16) + (low >> 16)) | ((low & 0xFFFF) != 0 ? 1 : 0);
+  // The leading 1 at bit 63, or at 62 and then moved up one place.
   const int high = static_cast<int>(product >> 63);
   product <<= 1 - high;
   return RoundAndPack((x.image ^ y.image) & kSignBit,
