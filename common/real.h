@@ -79,7 +79,12 @@ constexpr Rounded RoundAndPack(std::uint64_t sign, int exponent,
   const int rounded_exponent = exponent + static_cast<int>(rounded >> 40);
   if (static_cast<unsigned>(rounded_exponent - 1) >= kMaxExponent)
       [[unlikely]] {
-    return {Real{}, rounded_exponent > kMaxExponent};
+    // The value of an overflow is never used, as the run stops there. It
+    // is left to depend on the operands, so that the code after one
+    // operation's stop is not the same as after another's, which a
+    // compiler could merge into one place, and so one location.
+    const bool overflow = rounded_exponent > kMaxExponent;
+    return {Real{overflow ? significand : 0}, overflow};
   }
   // Adding the significand, leading 1 and all, to the exponent less one
   // makes the carry of a rounding up to 2^40 itself.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "console/big_integer.h"
 
@@ -71,10 +72,19 @@ std::uint64_t TwelveDigits(Real x, int& decimal_exponent) {
   return digits;
 }
 
-// Two decimal digits of a value below 100.
-void WriteTwoDigits(char* text, int value) {
-  text[0] = static_cast<char>('0' + value / 10);
-  text[1] = static_cast<char>('0' + value % 10);
+// "00" to "99": the two digits of each value below 100.
+consteval std::array<char, 200> MakeDigitPairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t value = 0; value < 100; ++value) {
+    pairs[2 * value] = static_cast<char>('0' + value / 10);
+    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
+  }
+  return pairs;
+}
+constexpr auto kDigitPairs = MakeDigitPairs();
+
+void WriteTwoDigits(char* text, int value) {  // value below 100
+  std::memcpy(text, &kDigitPairs[static_cast<std::size_t>(2 * value)], 2);
 }
 
 }  // namespace
@@ -93,10 +103,10 @@ std::array<char, kScientificLength> FormatScientific(Real x) {
       ++decimal_exponent;
     }
   }
-  for (int place = 12; place >= 3; --place) {
-    text[static_cast<std::size_t>(place)] =
-        static_cast<char>('0' + mantissa % 10);
-    mantissa /= 10;
+  // The ten digits after the point two at a time, from the last.
+  for (int place = 11; place >= 3; place -= 2) {
+    WriteTwoDigits(text.data() + place, static_cast<int>(mantissa % 100));
+    mantissa /= 100;
   }
   text[2] = '.';
   text[1] = static_cast<char>('0' + mantissa);
