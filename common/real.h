@@ -141,11 +141,6 @@ constexpr Rounded Sum(Real x, Real y) {
                      same_sign ? sig_larger + addend : sig_larger - addend);
 }
 
-// 0 - x: +0 stays +0.
-constexpr Real operator-(Real x) {
-  return Real{x.image == 0 ? 0 : x.image ^ kSignBit};
-}
-
 // x plus y with its sign turned: a zero y gives a sign to nothing, as Sum
 // takes the sign of the larger magnitude, and of x where both are 0.
 constexpr Rounded Difference(Real x, Real y) {

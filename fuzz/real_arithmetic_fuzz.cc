@@ -28,8 +28,11 @@ bool Canonical(Rounded r) {
   return r.overflow || r.value.image == 0 || ExponentOf(r.value) != 0;
 }
 
+// -x, +0 staying +0.
+Real Negated(Real x) { return Real{x.image == 0 ? 0 : x.image ^ kSignBit}; }
+
 // -r, for a rounding that did not overflow.
-Rounded Negated(Rounded r) { return {-r.value, r.overflow}; }
+Rounded Negated(Rounded r) { return {Negated(r.value), r.overflow}; }
 
 }  // namespace
 }  // namespace halving
@@ -46,11 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   Check(SameRounding(sum, Sum(y, x)), "x + y = y + x");
   Check(SameRounding(product, Product(y, x)), "x * y = y * x");
-  Check(SameRounding(Negated(sum), Sum(-x, -y)), "-(x + y) = -x + -y");
+  Check(SameRounding(Negated(sum), Sum(Negated(x), Negated(y))),
+        "-(x + y) = -x + -y");
   Check(SameRounding(Negated(difference), Difference(y, x)),
         "-(x - y) = y - x");
-  Check(SameRounding(Negated(product), Product(-x, y)), "-(x * y) = -x * y");
-  Check(SameRounding(Negated(quotient), Quotient(x, -y)), "-(x / y) = x / -y");
+  Check(SameRounding(Negated(product), Product(Negated(x), y)),
+        "-(x * y) = -x * y");
+  Check(SameRounding(Negated(quotient), Quotient(x, Negated(y))),
+        "-(x / y) = x / -y");
 #ifdef HAVE_MPFR
   static Oracle oracle;
   Check(SameRounding(sum, oracle.Add(x, y)), "sum as the oracle");

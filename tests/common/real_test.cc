@@ -129,7 +129,6 @@ TEST(RealTest, ComparisonAndAbsoluteValue) {
     }
     EXPECT_EQ(ToDouble(Abs(R(x))), std::fabs(x));
   }
-  EXPECT_EQ((-R(0)).image, 0u);
 }
 
 // A death test runs its case in a process of its own, made by fork; the

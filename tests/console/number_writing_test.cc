@@ -37,7 +37,7 @@ TEST(FormatScientificTest, KnownValues) {
       {FromDouble(0.0625 * 1.5), " 9.3750000000E-02"},
       {kLargestReal, " 1.7014118346E+38"},
       {kSmallestReal, " 2.9387358771E-39"},
-      {-kSmallestReal, "-2.9387358771E-39"},
+      {RealOfImage(kSignBit | kSmallestReal.image), "-2.9387358771E-39"},
       // 1.0000000000|4|911...: the twelfth digit alone decides, not a
       // rounding to twelve digits first.
       {FromDouble(1 + 27 * P(-39)), " 1.0000000000E+00"},
