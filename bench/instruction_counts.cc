@@ -1,28 +1,26 @@
-// The work of number reading and writing, for counting its instructions
-// per call under callgrind (bench/instructions.sh): each kind of work runs
-// a number of passes over a fixed table of inputs, so that the difference
-// between two pass counts holds the calls and their loop alone, without
-// the start-up or the making of the table. Instructions, unlike times, are
-// the same from machine to machine.
+// The program's operations, for counting their instructions per call
+// under callgrind (bench/instructions.sh): each kind of work runs a number
+// of passes over a fixed table of inputs, so that the difference between
+// two pass counts holds the calls and their loop alone, without the
+// start-up or the making of the table. Instructions, unlike times, are the
+// same from machine to machine.
 //
 // Usage: instruction_counts WORK PASSES, WORK one of those in kWorks.
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "bench/counted_work.h"
 #include "common/real.h"
 #include "console/number_reading.h"
 #include "console/number_writing.h"
+#include "search/search.h"
+#include "tests/common/real_of_double.h"
 
 namespace halving {
 namespace {
@@ -48,10 +46,38 @@ double Uniform(double low, double high) {
 
 double RandomSign() { return random_source() % 2 ? -1 : 1; }
 
-std::vector<std::string> TokenTable(std::string (*make)()) {
-  std::vector<std::string> table;
-  for (std::size_t i = 0; i < kTable; ++i) table.push_back(make());
+// Log-uniform over 10^-low to 10^high, of either sign.
+double LogUniform(double low, double high) {
+  return RandomSign() * std::pow(10.0, Uniform(low, high));
+}
+
+std::vector<Real> Reals(double (*make)(std::size_t)) {
+  std::vector<Real> table;
+  for (std::size_t i = 0; i < kTable; ++i) table.push_back(FromDouble(make(i)));
   return table;
+}
+
+// The values a search meets: points and function values from 10^-3 to 10^2.
+double SearchValue(std::size_t) { return LogUniform(-3, 2); }
+
+// The iteration counts a search reports: whole numbers up to 60.
+double IterationCount(std::size_t i) { return static_cast<double>(i % 61); }
+
+double AnyValue(std::size_t) { return LogUniform(-30, 30); }
+
+// One operation over two tables, each result stored, as independent
+// operations: throughput, not a chain. Out of line, so that the loop is
+// the same for every run.
+template <typename Operation>
+[[gnu::noinline]] void Operate(Operation operation, int passes) {
+  const std::vector<Real> x = Reals(SearchValue), y = Reals(SearchValue);
+  std::vector<Real> result(kTable);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (std::size_t i = 0; i < kTable; ++i) {
+      result[i] = operation(x[i], y[i]);
+    }
+    asm volatile("" : : "g"(result.data()) : "memory");
+  }
 }
 
 std::string Printed(const char* format, int digits, double value) {
@@ -66,12 +92,19 @@ std::string ShortToken() {
   static const char* const kTyped[] = {"-2", "0", "0.001", "2", "-1", "0.5"};
   if (random_source() % 2 == 0) return kTyped[random_source() % 6];
   return Printed("%.*g", 1 + static_cast<int>(random_source() % 4),
-                 RandomSign() * std::pow(10.0, Uniform(-3, 3)));
+                 LogUniform(-3, 3));
 }
 
 // 17 significant digits in E notation, exponents from -20 to 20.
 std::string SeventeenDigitToken() {
-  return Printed("%.*E", 16, RandomSign() * std::pow(10.0, Uniform(-20, 20)));
+  return Printed("%.*E", 16, LogUniform(-20, 20));
+}
+
+// 64 characters: 17 significant digits padded with zeros.
+std::string LongToken() {
+  std::string token = Printed("%.*f", 16, RandomSign() * Uniform(1, 10));
+  token.resize(kMaxTokenLength, '0');
+  return token;
 }
 
 // 17 significant digits with an exponent of 25 to 38, of either sign.
@@ -83,51 +116,44 @@ std::string LargeExponentToken() {
           std::pow(10.0, random_source() % 2 == 0 ? exponent : -exponent));
 }
 
-void Read(const std::vector<std::string>& tokens, int passes) {
+void Read(std::string (*make)(), int passes) {
+  std::vector<std::string> tokens;
+  for (std::size_t i = 0; i < kTable; ++i) tokens.push_back(make());
   for (int pass = 0; pass < passes; ++pass) {
     for (const std::string& token : tokens) {
-      // ConvertToken, which ParseReal wraps inline: GCC copies a returned
-      // std::optional<Real> through the stack, instructions that belong
-      // to the caller's choice of type, not to the reading. The
-      // Real's own bits, whichever way it is carried: a move, where its
-      // 48-bit image would cost a dozen instructions of no interest here.
-      const Rounded read = ConvertToken(token);
-      Keep(read.overflow);
-      Keep(std::bit_cast<std::uint64_t>(read.value));
+      const std::optional<Real> read = ParseReal(token);
+      Keep(read.has_value());
+      Keep(read ? read->image : 0);
     }
   }
 }
 
-std::vector<Real> RealTable(double (*make)(std::size_t)) {
-  std::vector<Real> table;
-  for (std::size_t i = 0; i < kTable; ++i) table.push_back(FromDouble(make(i)));
-  return table;
-}
-
-// Log-uniform over 10^-30 to 10^30, of either sign.
-double LogUniform(std::size_t) {
-  return RandomSign() * std::pow(10.0, Uniform(-30, 30));
-}
-
-// The iteration counts a search reports: whole numbers up to 60.
-double IterationCount(std::size_t i) { return static_cast<double>(i % 61); }
-
-void Write(const std::vector<Real>& values, int passes) {
+void Write(double (*make)(std::size_t), int passes) {
+  const std::vector<Real> values = Reals(make);
   for (int pass = 0; pass < passes; ++pass) {
     for (const Real value : values) Keep(FormatScientific(value));
   }
 }
 
 const Work kWorks[] = {
-    {"read_short", [](int passes) { Read(TokenTable(ShortToken), passes); }},
-    {"read_17_digits",
-     [](int passes) { Read(TokenTable(SeventeenDigitToken), passes); }},
-    {"read_exponent_25_38",
-     [](int passes) { Read(TokenTable(LargeExponentToken), passes); }},
-    {"write_log_uniform",
-     [](int passes) { Write(RealTable(LogUniform), passes); }},
-    {"write_counts",
-     [](int passes) { Write(RealTable(IterationCount), passes); }},
+    {"sum", [](int n) { Operate([](Real x, Real y) { return x + y; }, n); }},
+    {"difference",
+     [](int n) { Operate([](Real x, Real y) { return x - y; }, n); }},
+    {"product",
+     [](int n) { Operate([](Real x, Real y) { return x * y; }, n); }},
+    {"quotient",
+     [](int n) { Operate([](Real x, Real y) { return x / y; }, n); }},
+    {"comparison",
+     [](int n) { Operate([](Real x, Real y) { return x < y ? x : y; }, n); }},
+    {"objective",
+     [](int n) { Operate([](Real x, Real) { return Objective(x); }, n); }},
+    {"read_short", [](int n) { Read(ShortToken, n); }},
+    {"read_17_digits", [](int n) { Read(SeventeenDigitToken, n); }},
+    {"read_64_characters", [](int n) { Read(LongToken, n); }},
+    {"read_exponent_25_38", [](int n) { Read(LargeExponentToken, n); }},
+    {"write_search_values", [](int n) { Write(SearchValue, n); }},
+    {"write_any_values", [](int n) { Write(AnyValue, n); }},
+    {"write_counts", [](int n) { Write(IterationCount, n); }},
 };
 
 }  // namespace

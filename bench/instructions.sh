@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Instructions per call of number reading and writing under callgrind, the
+# Instructions per call of each operation under callgrind, the
 # loop over the inputs included: each work of bench/instruction_counts.cc
 # run for one pass and for three, the difference divided by the calls of
 # two passes.

@@ -3,34 +3,211 @@
 #include <bit>
 #include <cstdint>
 
-#include "common/bit_cast.h"
-#include "common/real_exact.h"
-#include "common/real_format.h"
 #include "common/stop.h"
 
-// The carrier of a Real, chosen once: the double of its value where there
-// is floating-point hardware, its 48-bit image where there is none (the
-// 16-bit build for machines without a floating-point unit), with every
-// operation the exact integer arithmetic alone: the same results, bit for
-// bit, without a floating-point instruction.
-#if defined(HALVING_INTEGER_REAL)
 namespace halving {
-using exact::Abs;
-using exact::Difference;
-using exact::Incremented;
-using exact::Product;
-using exact::Quotient;
-using exact::Sum;
-using exact::Twice;
-using exact::operator-;
-using exact::operator<;
-using exact::operator>;
-}  // namespace halving
-#else
-#include "common/real_double.h"
-#endif
 
-namespace halving {
+// The program's one number type, held as its 48-bit image in the low bits
+// of a 64-bit word: the sign at bit 47, the exponent at bits 46..39 (bias
+// 129, 0 meaning zero) and a 39-bit fraction with an implied leading 1 at
+// bits 38..0, for the value (-1)^sign * 2^(exponent - 129) * (1 + fraction /
+// 2^39). Zero is only ever the image 0. Every operation is exact integer
+// arithmetic on the images that ends in RoundAndPack, the one rounding.
+struct Real {
+  std::uint64_t image = 0;
+  friend constexpr bool operator==(Real x, Real y) = default;
+};
+
+inline constexpr int kFractionBits = 39;
+inline constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kFractionBits;
+inline constexpr std::uint64_t kFractionMask = kHiddenBit - 1;
+inline constexpr std::uint64_t kSignBit = std::uint64_t{1} << 47;
+inline constexpr std::uint64_t kMagnitudeMask = kSignBit - 1;
+inline constexpr int kExponentBias = 129;
+inline constexpr int kMaxExponent = 255;
+
+// The Real of an image: +0 for any image whose exponent is 0, and bits
+// above the 48 ignored.
+constexpr Real RealOfImage(std::uint64_t image) {
+  if ((image & kMagnitudeMask) >> kFractionBits == 0) return Real{};
+  return Real{image & (kSignBit | kMagnitudeMask)};
+}
+
+// The fields of a Real: its sign, its biased exponent (0 for zero) and its
+// significand, the fraction with its leading 1 at bit 39 (0 for zero).
+constexpr bool IsNegative(Real x) { return (x.image & kSignBit) != 0; }
+constexpr int ExponentOf(Real x) {
+  return static_cast<int>((x.image & kMagnitudeMask) >> kFractionBits);
+}
+constexpr std::uint64_t SignificandOf(Real x) {
+  return x.image == 0 ? 0 : (x.image & kFractionMask) | kHiddenBit;
+}
+
+// The Real of nonzero fields, exponent in [1, kMaxExponent].
+constexpr Real RealOfFields(bool negative, int exponent,
+                            std::uint64_t fraction) {
+  return Real{(negative ? kSignBit : 0) |
+              static_cast<std::uint64_t>(exponent) << kFractionBits | fraction};
+}
+
+inline constexpr Real kLargestReal = RealOfImage(kMagnitudeMask);
+inline constexpr Real kSmallestReal = RealOfImage(kHiddenBit);
+
+// The result of rounding: a value, or the note that it lies above the range.
+struct Rounded {
+  Real value;
+  bool overflow;
+};
+
+// The one rounding step that every operation and every number read ends
+// in, with `sign` the sign bit of the result. `significand` holds the exact
+// result with its leading 1 at bit 63 (any inexact remainder below bit 0 jammed
+// into bit 0), scaled so that the value is significand / 2^63 * 2^(exponent -
+// 129). Keeps 40 bits, rounding to nearest with ties to even on the guard bit
+// (bit 23) and the sticky bits below it; then a result above the largest Real
+// overflows and one below the smallest becomes +0.
+constexpr Rounded RoundAndPack(std::uint64_t sign, int exponent,
+                               std::uint64_t significand) {
+  constexpr int kDropped = 64 - 40;
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << (kDropped - 1);
+  std::uint64_t rounded = significand >> kDropped;
+  // Up where the dropped bits lie above half a unit, or on half a unit
+  // where the last bit that stays is 1.
+  const std::uint64_t dropped = significand & (2 * kHalf - 1);
+  rounded += dropped + (rounded & 1) > kHalf ? 1 : 0;
+  // 1.11...1 rounded up to 10.00...0 is one more in the exponent.
+  const int rounded_exponent = exponent + static_cast<int>(rounded >> 40);
+  if (static_cast<unsigned>(rounded_exponent - 1) >= kMaxExponent)
+      [[unlikely]] {
+    // The value of an overflow is never used, as the run stops there. It
+    // is left to depend on the operands, so that the code after one
+    // operation's stop is not the same as after another's, which a
+    // compiler could merge into one place, and so one location.
+    const bool overflow = rounded_exponent > kMaxExponent;
+    return {Real{overflow ? significand : 0}, overflow};
+  }
+  // Adding the significand, leading 1 and all, to the exponent less one
+  // makes the carry of a rounding up to 2^40 itself.
+  return {
+      Real{sign | ((static_cast<std::uint64_t>(exponent - 1) << kFractionBits) +
+                   rounded)},
+      false};
+}
+
+// `whole` * 2^(exponent - 129 - 63), rounded: its leading 1 moved up to bit
+// 63 first. Zero gives +0.
+constexpr Rounded RoundScaled(std::uint64_t sign, int exponent,
+                              std::uint64_t whole) {
+  if (whole == 0) return {Real{}, false};
+  const int shift = std::countl_zero(whole);
+  return RoundAndPack(sign, exponent - shift, whole << shift);
+}
+
+namespace real_internal {
+
+// The significand of a nonzero Real.
+constexpr std::uint64_t Significand(std::uint64_t image) {
+  return (image & kFractionMask) | kHiddenBit;
+}
+
+}  // namespace real_internal
+
+constexpr Rounded Sum(Real x, Real y) {
+  // The operand of the larger magnitude gives the sign and the exponent.
+  std::uint64_t larger = x.image & kMagnitudeMask;
+  std::uint64_t smaller = y.image & kMagnitudeMask;
+  std::uint64_t sign = x.image & kSignBit;
+  if (larger < smaller) {
+    const std::uint64_t magnitude = larger;
+    larger = smaller;
+    smaller = magnitude;
+    sign = y.image & kSignBit;
+  }
+  if (smaller == 0) return {Real{sign | larger}, false};
+  const int exponent = static_cast<int>(larger >> kFractionBits);
+  // Leading 1 at bit 62, leaving a bit above for the carry of a sum and 23
+  // bits below, so that aligning by up to 23 places loses nothing and the
+  // sticky bit jammed into bit 0 lies well below the guard bit. From 63
+  // places on, the smaller is all sticky.
+  const std::uint64_t sig_larger = real_internal::Significand(larger) << 23;
+  const std::uint64_t sig_smaller = real_internal::Significand(smaller) << 23;
+  int shift = exponent - static_cast<int>(smaller >> kFractionBits);
+  if (shift > 63) shift = 63;
+  const std::uint64_t lost = sig_smaller & ~(~std::uint64_t{0} << shift);
+  const std::uint64_t addend = sig_smaller >> shift | (lost != 0 ? 1 : 0);
+  // Exact cancellation gives +0.
+  const bool same_sign = ((x.image ^ y.image) & kSignBit) == 0;
+  return RoundScaled(sign, exponent + 1,
+                     same_sign ? sig_larger + addend : sig_larger - addend);
+}
+
+// x plus y with its sign turned: a zero y gives a sign to nothing, as Sum
+// takes the sign of the larger magnitude, and of x where both are 0.
+constexpr Rounded Difference(Real x, Real y) {
+  return Sum(x, Real{y.image ^ kSignBit});
+}
+
+constexpr Rounded Product(Real x, Real y) {
+  if (x.image == 0 || y.image == 0) return {Real{}, false};
+  // Two 40-bit significands give an 80-bit product with its leading 1 at
+  // bit 78 or 79. Its top 64 bits come from the high 24 bits of y, and from
+  // its low 16 bits moved down past the 16 bits below them, which are
+  // sticky: plain 64-bit arithmetic on every processor, no sum above 2^64.
+  const std::uint64_t sig_x = real_internal::Significand(x.image);
+  const std::uint64_t sig_y = real_internal::Significand(y.image);
+  const std::uint64_t low = sig_x * (sig_y & 0xFFFF);
+  std::uint64_t product =
+      (sig_x * (sig_y >> 16) + (low >> 16)) | ((low & 0xFFFF) != 0 ? 1 : 0);
+  // The leading 1 at bit 63, or at 62 and then moved up one place.
+  const int high = static_cast<int>(product >> 63);
+  product <<= 1 - high;
+  return RoundAndPack((x.image ^ y.image) & kSignBit,
+                      ExponentOf(x) + ExponentOf(y) - kExponentBias + high,
+                      product);
+}
+
+// n / d for a divisor below 2^40, as a significand: whole quotient bits
+// from 64-bit divisions of the remainder moved up by 23 places each time,
+// until there are 42 or more (40 kept, a guard bit and one below), with
+// whether a remainder is left jammed into bit 0, below the guard bit. `scale`
+// is set to the number of places the quotient was moved up.
+constexpr std::uint64_t QuotientBits(std::uint64_t n, std::uint64_t d,
+                                     int& scale) {
+  std::uint64_t quotient = n / d, remainder = n % d;
+  scale = 0;
+  while (quotient >> 41 == 0) {
+    const std::uint64_t moved = remainder << 23;
+    quotient = quotient << 23 | moved / d;
+    remainder = moved % d;
+    scale += 23;
+  }
+  return quotient | (remainder != 0 ? 1 : 0);
+}
+
+// A quotient by zero counts as too large.
+constexpr Rounded Quotient(Real x, Real y) {
+  if (y.image == 0) return {Real{}, true};
+  if (x.image == 0) return {Real{}, false};
+  int scale = 0;
+  const std::uint64_t bits =
+      QuotientBits(real_internal::Significand(x.image) << 23,
+                   real_internal::Significand(y.image), scale);
+  // bits / 2^(23 + scale) is the quotient of the significands.
+  return RoundScaled(
+      (x.image ^ y.image) & kSignBit,
+      ExponentOf(x) - ExponentOf(y) + kExponentBias + 63 - 23 - scale, bits);
+}
+
+constexpr Real Abs(Real x) { return Real{x.image & kMagnitudeMask}; }
+
+// Images of the same sign are ordered by magnitude; the negative ones lie
+// below +0, turned round.
+constexpr std::int64_t OrderOf(Real x) {
+  const auto magnitude = static_cast<std::int64_t>(x.image & kMagnitudeMask);
+  return IsNegative(x) ? -magnitude : magnitude;
+}
+constexpr bool operator<(Real x, Real y) { return OrderOf(x) < OrderOf(y); }
+constexpr bool operator>(Real x, Real y) { return y < x; }
 
 namespace real_internal {
 
@@ -58,21 +235,6 @@ namespace real_internal {
 }
 [[gnu::always_inline]] inline Real operator/(Real x, Real y) {
   return real_internal::Checked(Quotient(x, y));
-}
-[[gnu::always_inline]] inline Real TwiceOrStop(Real x) {
-  return real_internal::Checked(Twice(x));
-}
-
-// The Real nearest a double, for constants and tests.
-constexpr Real FromDouble(double value) {
-  constexpr int kDoubleBias = kDoubleLayout.exponent_bias;
-  const auto bits = BitCast<std::uint64_t>(value);
-  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-  if (exponent == 0) return Real{};  // zero, or far below the Real range
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  const std::uint64_t significand = (fraction | std::uint64_t{1} << 52) << 11;
-  return real_internal::Checked(RoundAndPack(
-      (bits >> 63) != 0, exponent - kDoubleBias + kExponentBias, significand));
 }
 
 }  // namespace halving

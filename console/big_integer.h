@@ -1,118 +1,132 @@
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-
-#include "common/unsigned_wide.h"
 
 namespace halving {
 
-// A small unsigned integer of fixed capacity, enough for the exact values
-// that number reading and writing meet: a 64-digit decimal times a power of
-// ten, or a Real's significand times powers of two and ten, each below
-// 2^640. Plain value, no allocation.
+// An unsigned integer of fixed capacity in 32-bit limbs, enough for the
+// exact values that number reading and writing meet: a decimal of up to 64
+// digits moved up to give 64 quotient bits, or a Real's significand times a
+// power of five, each below 2^512. Plain value, no allocation; only the
+// limbs in use are worked on. Every step is 64-bit arithmetic on 32-bit
+// limbs, the same on every processor.
 struct BigInteger {
-  static constexpr int kLimbs = 10;
-  std::uint64_t limb[kLimbs] = {};  // least significant first
+  static constexpr int kLimbs = 16;
+  std::uint32_t limb[kLimbs] = {};  // least significant first
+  int size = 0;                     // limbs in use; the top one not 0
 };
 
-inline BigInteger BigFromSmall(std::uint64_t value) {
+inline BigInteger BigFromWord(std::uint64_t value) {
   BigInteger n;
-  n.limb[0] = value;
+  n.limb[0] = static_cast<std::uint32_t>(value);
+  n.limb[1] = static_cast<std::uint32_t>(value >> 32);
+  n.size = n.limb[1] != 0 ? 2 : n.limb[0] != 0 ? 1 : 0;
   return n;
 }
 
-inline bool IsZero(const BigInteger& n) {
-  for (std::uint64_t l : n.limb) {
-    if (l != 0) return false;
-  }
-  return true;
+inline int BitLength(const BigInteger& n) {
+  if (n.size == 0) return 0;
+  return 32 * n.size - std::countl_zero(n.limb[n.size - 1]);
 }
 
 // n = n * factor + addend.
-inline void MultiplyAdd(BigInteger& n, std::uint64_t factor,
-                        std::uint64_t addend) {
-  UnsignedWide carry = addend;
-  for (std::uint64_t& l : n.limb) {
-    carry += static_cast<UnsignedWide>(l) * factor;
-    l = static_cast<std::uint64_t>(carry);
-    carry >>= 64;
+inline void MultiplyAdd(BigInteger& n, std::uint32_t factor,
+                        std::uint32_t addend) {
+  std::uint64_t carry = addend;
+  for (int i = 0; i < n.size; ++i) {
+    carry += std::uint64_t{n.limb[i]} * factor;
+    n.limb[i] = static_cast<std::uint32_t>(carry);
+    carry >>= 32;
   }
+  if (carry != 0) n.limb[n.size++] = static_cast<std::uint32_t>(carry);
 }
 
-inline void MultiplyByPowerOfTen(BigInteger& n, int power) {
-  constexpr std::uint64_t kTenToNineteen = 10000000000000000000u;
-  for (; power >= 19; power -= 19) MultiplyAdd(n, kTenToNineteen, 0);
-  std::uint64_t rest = 1;
-  for (; power > 0; --power) rest *= 10;
-  MultiplyAdd(n, rest, 0);
+// n = floor(n / divisor), for a divisor other than 0; gives whether a
+// remainder was left.
+inline bool DivideSmall(BigInteger& n, std::uint32_t divisor) {
+  std::uint64_t remainder = 0;
+  for (int i = n.size - 1; i >= 0; --i) {
+    const std::uint64_t part = remainder << 32 | n.limb[i];
+    n.limb[i] = static_cast<std::uint32_t>(part / divisor);
+    remainder = part % divisor;
+  }
+  while (n.size > 0 && n.limb[n.size - 1] == 0) --n.size;
+  return remainder != 0;
 }
 
+// 5^k for k from 0 to 27, the largest below 2^64.
+inline constexpr int kLargestWordPowerOfFive = 27;
+consteval std::array<std::uint64_t, kLargestWordPowerOfFive + 1>
+MakePowersOfFive() {
+  std::array<std::uint64_t, kLargestWordPowerOfFive + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < powers.size(); ++k) {
+    powers[k] = powers[k - 1] * 5;
+  }
+  return powers;
+}
+inline constexpr auto kPowersOfFive = MakePowersOfFive();
+
+// 5^13, the largest power of five in a limb, and those below it.
+inline constexpr int kLimbPowerOfFive = 13;
+inline std::uint32_t PowerOfFive(int k) {  // k from 0 to 13
+  return static_cast<std::uint32_t>(kPowersOfFive[static_cast<std::size_t>(k)]);
+}
+
+// n = n * 5^k.
+inline void MultiplyByPowerOfFive(BigInteger& n, int k) {
+  for (; k >= kLimbPowerOfFive; k -= kLimbPowerOfFive) {
+    MultiplyAdd(n, PowerOfFive(kLimbPowerOfFive), 0);
+  }
+  MultiplyAdd(n, PowerOfFive(k), 0);
+}
+
+// n = floor(n / 5^k); gives whether a remainder was left.
+inline bool DivideByPowerOfFive(BigInteger& n, int k) {
+  bool inexact = false;
+  for (; k >= kLimbPowerOfFive; k -= kLimbPowerOfFive) {
+    inexact |= DivideSmall(n, PowerOfFive(kLimbPowerOfFive));
+  }
+  return DivideSmall(n, PowerOfFive(k)) || inexact;
+}
+
+// n = n * 2^bits, within the capacity.
 inline void ShiftLeft(BigInteger& n, int bits) {
-  const int limbs = bits / 64;
-  const int shift = bits % 64;
-  for (int i = BigInteger::kLimbs - 1; i >= 0; --i) {
-    const int from = i - limbs;
-    std::uint64_t value = from >= 0 ? n.limb[from] << shift : 0;
-    if (shift != 0 && from - 1 >= 0) value |= n.limb[from - 1] >> (64 - shift);
-    n.limb[i] = value;
+  if (n.size == 0) return;
+  const int limbs = bits / 32, shift = bits % 32;
+  n.limb[n.size] = 0;
+  for (int i = n.size; i >= 0; --i) {
+    const std::uint64_t pair =
+        std::uint64_t{n.limb[i]} << 32 | (i > 0 ? n.limb[i - 1] : 0);
+    n.limb[i + limbs] = static_cast<std::uint32_t>(pair >> (32 - shift));
   }
+  for (int i = 0; i < limbs; ++i) n.limb[i] = 0;
+  n.size += limbs + 1;
+  while (n.limb[n.size - 1] == 0) --n.size;
 }
 
-inline void ShiftRight1(BigInteger& n) {
-  for (int i = 0; i < BigInteger::kLimbs; ++i) {
-    const std::uint64_t next = i + 1 < BigInteger::kLimbs ? n.limb[i + 1] : 0;
-    n.limb[i] = (n.limb[i] >> 1) | (next << 63);
-  }
-}
-
-inline int BitLength(const BigInteger& n) {
-  for (int i = BigInteger::kLimbs - 1; i >= 0; --i) {
-    if (n.limb[i] != 0) {
-      return i * 64 + 64 - __builtin_clzll(n.limb[i]);
+// The top 64 bits of a nonzero n, with whether any bit below them is set
+// jammed into bit 0; `below` is set to how many bits lie below them (a
+// negative count where n has fewer than 64 bits).
+inline std::uint64_t TopWord(const BigInteger& n, int& below) {
+  below = BitLength(n) - 64;
+  std::uint64_t word = 0;
+  bool sticky = false;
+  for (int bit = 32 * n.size - 32, i = n.size - 1; i >= 0; --i, bit -= 32) {
+    const int place = bit - below;  // where this limb's bit 0 goes
+    if (place >= 0) {
+      word |= std::uint64_t{n.limb[i]} << place;
+    } else if (place > -32) {
+      word |= n.limb[i] >> -place;
+      sticky |= (n.limb[i] & ((std::uint32_t{1} << -place) - 1)) != 0;
+    } else {
+      sticky |= n.limb[i] != 0;
     }
   }
-  return 0;
-}
-
-inline int Compare(const BigInteger& x, const BigInteger& y) {
-  for (int i = BigInteger::kLimbs - 1; i >= 0; --i) {
-    if (x.limb[i] != y.limb[i]) return x.limb[i] < y.limb[i] ? -1 : 1;
-  }
-  return 0;
-}
-
-inline void Subtract(BigInteger& x, const BigInteger& y) {  // x >= y
-  std::uint64_t borrow = 0;
-  for (int i = 0; i < BigInteger::kLimbs; ++i) {
-    const std::uint64_t before = x.limb[i];
-    const std::uint64_t after = before - y.limb[i] - borrow;
-    borrow = (before < y.limb[i] || before - y.limb[i] < borrow) ? 1 : 0;
-    x.limb[i] = after;
-  }
-}
-
-// Quotient of numerator / denominator, which must be below 2^64; whether a
-// remainder is left is reported in `inexact`. Shift-and-subtract, one
-// quotient bit a step.
-inline std::uint64_t DivideToWord(BigInteger numerator,
-                                  const BigInteger& denominator,
-                                  bool& inexact) {
-  const int steps = BitLength(numerator) - BitLength(denominator);
-  std::uint64_t quotient = 0;
-  if (steps >= 0) {
-    BigInteger shifted = denominator;
-    ShiftLeft(shifted, steps);
-    for (int bit = steps; bit >= 0; --bit) {
-      quotient <<= 1;
-      if (Compare(numerator, shifted) >= 0) {
-        Subtract(numerator, shifted);
-        quotient |= 1;
-      }
-      if (bit > 0) ShiftRight1(shifted);
-    }
-  }
-  inexact = !IsZero(numerator);
-  return quotient;
+  return word | (sticky ? 1 : 0);
 }
 
 }  // namespace halving

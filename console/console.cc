@@ -4,7 +4,6 @@
 
 #include "console/keys.h"
 #include "console/line_editor.h"
-#include "console/number_reading.h"
 #include "console/read_ahead.h"
 #include "console/stream_lines.h"
 #include "console/terminal.h"
@@ -70,7 +69,7 @@ bool ReadStreamLine(InputLine& line) {
     }
     input.Use(ScanStreamLine(stream, bytes.data, bytes.size, ended));
   }
-  line = stream.token;
+  line = stream.scan.token;
   return true;
 }
 
@@ -102,9 +101,7 @@ bool ReadToken(InputLine& token) {
   if (!from_keyboard) return ReadStreamLine(token);
   InputLine line;
   if (!ReadKeyboardLine(line)) return false;
-  const std::string_view found = FindToken(line.View());
-  std::memcpy(token.text, found.data(), found.size());
-  token.length = static_cast<int>(found.size());
+  token = FindToken(line.View());
   return true;
 }
 
@@ -119,8 +116,7 @@ void WaitForKey() {
   for (;;) {
     const Bytes bytes = PendingBytes();
     if (bytes.size == 0) return;
-    const bool paired = stream.after_return && bytes.data[0] == '\n';
-    stream.after_return = false;
+    const bool paired = PairedWithReturn(stream, bytes.data[0]);
     input.Use(1);
     if (!paired) return;
   }

@@ -12,10 +12,6 @@ inline constexpr int kScientificLength = 17;
 // ".", ten digits, "E", the exponent's sign and two exponent digits. The
 // eleven digits come from the exact value: its first twelve significant
 // digits cut off there, the twelfth alone rounding the eleventh half up.
-// The digits come from 64-bit powers of ten where those settle them, as they
-// nearly always do, and from exact big-integer arithmetic
-// (FormatScientificExact) where they do not.
 std::array<char, kScientificLength> FormatScientific(Real x);
-std::array<char, kScientificLength> FormatScientificExact(Real x);
 
 }  // namespace halving

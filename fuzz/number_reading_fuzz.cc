@@ -1,8 +1,9 @@
-// Arbitrary bytes as an input line: the token found in it is read, and the
-// result checked against MPFR's correctly rounded value of the same number
-// where MPFR is there.
-// The first eight bytes, taken as a Real, also go through the 17-character
-// form and back, which must land within half a unit of the eleventh digit.
+// Arbitrary bytes as an input line: the token found in it is lexed against
+// a grammar of its own and read, and the result checked against MPFR's
+// correctly rounded value of the same number where MPFR is there. The
+// first six bytes, taken as the image of a Real, also go through the
+// 17-character form and back, which must land within half a unit of the
+// eleventh digit, with the digits MPFR gives where it is there.
 
 #include <cctype>
 #include <cmath>
@@ -14,7 +15,9 @@
 
 #include "console/number_reading.h"
 #include "console/number_writing.h"
+#include "console/stream_lines.h"
 #include "fuzz/check.h"
+#include "tests/common/real_of_double.h"
 
 #ifdef HAVE_MPFR
 #include "tests/common/oracle.h"
@@ -80,46 +83,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace halving;
   const std::string line(reinterpret_cast<const char*>(data), size);
-  const std::string_view token = FindToken(line);
+  const InputLine found = FindToken(line);
+  const std::string_view token = found.View();
   Check(token.size() <= kMaxTokenLength, "token length");
   NumberSpans number;
   const bool lexed = SplitNumber(token, number);
   Check(lexed == WellFormed(token), "well-formed tokens lex");
-  Check(lexed || !ParseReal(token).has_value(),
-        "ParseReal refuses what does not lex");
-  if (lexed) {
-    const Rounded exact = ConvertDecimalExact(number);
-    const std::optional<Real> read = ParseReal(token);
-    Check(read.has_value() != exact.overflow, "too large is malformed");
-    Check(!read || *read == exact.value,
-          "the fast reading agrees with the exact one");
+  const std::optional<Real> read = ParseReal(token);
+  Check(lexed || !read.has_value(), "ParseReal refuses what does not lex");
 #ifdef HAVE_MPFR
-    static Oracle oracle;
+  static Oracle oracle;
+  if (lexed) {
     const Rounded expected = oracle.Read(OracleText(number));
-    Check(exact.overflow == expected.overflow, "overflow as the oracle");
-    Check(exact.overflow || exact.value == expected.value,
-          "value as the oracle");
-#endif
+    Check(read.has_value() != expected.overflow, "overflow as the oracle");
+    Check(!read || *read == expected.value, "value as the oracle");
   }
+#endif
 
-  if (size >= 8) {
-    std::uint64_t bits;
-    std::memcpy(&bits, data, 8);
-    const Real x = FromPackedBits(bits & ((std::uint64_t{1} << 48) - 1));
+  if (size >= 6) {
+    std::uint64_t image = 0;
+    for (int i = 0; i < 6; ++i) image = image << 8 | data[i];
+    const Real x = RealOfImage(image);
     const auto text = FormatScientific(x);
-    Check(text == FormatScientificExact(x),
-          "the fast writing agrees with the exact one");
     const std::optional<Real> back =
-        ParseReal(FindToken({text.data(), text.size()}));
+        ParseReal(FindToken({text.data(), text.size()}).View());
     Check(back.has_value(), "the written form reads back");
-    const double value = ToDouble(x), read = ToDouble(*back);
+    const double value = ToDouble(x), read_back = ToDouble(*back);
     // Half a unit of the eleventh digit, and the rounding of the reading.
     const int exponent =
         (text[14] == '-' ? -1 : 1) * ((text[15] - '0') * 10 + (text[16] - '0'));
     const double half_unit = 0.5 * std::pow(10.0, exponent - 10);
-    Check(std::fabs(read - value) <=
+    Check(std::fabs(read_back - value) <=
               half_unit * (1 + 1e-9) + std::fabs(value) * 1e-12,
           "read back within half a unit");
+#ifdef HAVE_MPFR
+    if (x.image != 0) {
+      long decimal_exponent;
+      const std::string twelve = oracle.TwelveDigits(x, decimal_exponent);
+      // Where the twelfth digit does not round the eleventh up, the first
+      // eleven and the exponent are written as the oracle cuts them.
+      if (twelve[11] < '5') {
+        Check(exponent == decimal_exponent, "exponent as the oracle");
+        Check(std::string_view(text.data() + 1, 1) == twelve.substr(0, 1) &&
+                  std::string_view(text.data() + 3, 10) == twelve.substr(1, 10),
+              "digits as the oracle");
+      }
+    }
+#endif
   }
   return 0;
 }

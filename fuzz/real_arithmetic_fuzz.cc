@@ -1,33 +1,38 @@
-// Arbitrary bytes as the 48-bit images of four Reals: each operation's
-// hardware path is checked against the exact integer arithmetic, and each
-// lane of the pair operations against the Real operation, bit for bit.
+// Arbitrary bytes as the 48-bit images of two Reals: each operation
+// checked against MPFR's correctly rounded result where MPFR is there, and
+// everywhere against what must hold of any rounding: results are +0 or
+// have an exponent, sums and products do not depend on the order of their
+// operands, and turning the sign of an operand turns that of the result.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "common/real.h"
-#include "common/real_pair.h"
 #include "fuzz/check.h"
 #include "tests/common/same_rounded.h"
+
+#ifdef HAVE_MPFR
+#include "tests/common/oracle.h"
+#endif
 
 namespace halving {
 namespace {
 
 Real RealAt(const std::uint8_t* bytes) {
-  std::uint64_t packed = 0;
-  for (int i = 0; i < 6; ++i) packed = packed << 8 | bytes[i];
-  return FromPackedBits(packed);
+  std::uint64_t image = 0;
+  for (int i = 0; i < 6; ++i) image = image << 8 | bytes[i];
+  return RealOfImage(image);
 }
 
-template <typename PairOp>
-void CheckPair(PairOp pair_op, Rounded first, Rounded second,
-               const char* what) {
-  bool stopped = false;
-  const RealPair result = pair_op([&] { stopped = true; });
-  Check(stopped == (first.overflow || second.overflow), what);
-  if (stopped) return;
-  Check(result.First() == first.value && result.Second() == second.value, what);
+bool Canonical(Rounded r) {
+  return r.overflow || r.value.image == 0 || ExponentOf(r.value) != 0;
 }
+
+// -x, +0 staying +0.
+Real Negated(Real x) { return Real{x.image == 0 ? 0 : x.image ^ kSignBit}; }
+
+// -r, for a rounding that did not overflow.
+Rounded Negated(Rounded r) { return {Negated(r.value), r.overflow}; }
 
 }  // namespace
 }  // namespace halving
@@ -35,29 +40,30 @@ void CheckPair(PairOp pair_op, Rounded first, Rounded second,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace halving;
-  if (size < 24) return 0;
-  const Real x1 = RealAt(data), y1 = RealAt(data + 6);
-  const Real x2 = RealAt(data + 12), y2 = RealAt(data + 18);
-  const RealPair x = RealPair::Of(x1, x2), y = RealPair::Of(y1, y2);
-
-  Check(SameRounding(Sum(x1, y1), exact::Sum(x1, y1)), "sum");
-  Check(SameRounding(Difference(x1, y1), exact::Difference(x1, y1)),
-        "difference");
-  Check(SameRounding(Product(x1, y1), exact::Product(x1, y1)), "product");
-  Check(SameRounding(Quotient(x1, y1), exact::Quotient(x1, y1)), "quotient");
-  Check(SameRounding(Twice(x1), exact::Product(x1, FromDouble(2))), "twice");
-  const Real whole = FromDouble(static_cast<double>(
-      PackedBits(x1) >> (PackedBits(y1) % 48)));  // a whole number
-  Check(SameRounding({Incremented(whole), false}, Sum(whole, FromDouble(1))),
-        "increment");
-
-  CheckPair([&](auto stop) { return Sum(x, y, stop); }, Sum(x1, y1),
-            Sum(x2, y2), "pair sum");
-  CheckPair([&](auto stop) { return Difference(x, y, stop); },
-            Difference(x1, y1), Difference(x2, y2), "pair difference");
-  CheckPair([&](auto stop) { return Product(x, y, stop); }, Product(x1, y1),
-            Product(x2, y2), "pair product");
-  CheckPair([&](auto stop) { return Twice(x, stop); }, Twice(x1), Twice(x2),
-            "pair twice");
+  if (size < 12) return 0;
+  const Real x = RealAt(data), y = RealAt(data + 6);
+  const Rounded sum = Sum(x, y), difference = Difference(x, y);
+  const Rounded product = Product(x, y), quotient = Quotient(x, y);
+  for (const Rounded r : {sum, difference, product, quotient}) {
+    Check(Canonical(r), "a result is +0 or has an exponent");
+  }
+  Check(SameRounding(sum, Sum(y, x)), "x + y = y + x");
+  Check(SameRounding(product, Product(y, x)), "x * y = y * x");
+  Check(SameRounding(Negated(sum), Sum(Negated(x), Negated(y))),
+        "-(x + y) = -x + -y");
+  Check(SameRounding(Negated(difference), Difference(y, x)),
+        "-(x - y) = y - x");
+  Check(SameRounding(Negated(product), Product(Negated(x), y)),
+        "-(x * y) = -x * y");
+  Check(SameRounding(Negated(quotient), Quotient(x, Negated(y))),
+        "-(x / y) = x / -y");
+#ifdef HAVE_MPFR
+  static Oracle oracle;
+  Check(SameRounding(sum, oracle.Add(x, y)), "sum as the oracle");
+  Check(SameRounding(difference, oracle.Subtract(x, y)),
+        "difference as the oracle");
+  Check(SameRounding(product, oracle.Multiply(x, y)), "product as the oracle");
+  Check(SameRounding(quotient, oracle.Divide(x, y)), "quotient as the oracle");
+#endif
   return 0;
 }

@@ -6,9 +6,12 @@
 #include <mpfr.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/real.h"
+#include "tests/common/real_of_double.h"
 
 namespace halving {
 
@@ -34,7 +37,10 @@ class Oracle {
   // A decimal string in MPFR's syntax, such as "-12.5e-3".
   Rounded Read(const std::string& text) {
     mpfr_clear_flags();
-    mpfr_set_str(z_, text.c_str(), 10, MPFR_RNDN);
+    if (mpfr_set_str(z_, text.c_str(), 10, MPFR_RNDN) != 0) {
+      std::fprintf(stderr, "the oracle cannot read %s\n", text.c_str());
+      std::abort();
+    }
     return Result();
   }
 

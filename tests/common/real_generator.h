@@ -48,40 +48,21 @@ class RealGenerator {
         break;
     }
     const std::uint64_t sign = Pick(2) != 0 ? kSignBit : 0;
-    return FromPackedBits(sign | exponent << 39 | fraction);
+    return RealOfImage(sign | exponent << 39 | fraction);
   }
 
   // A second operand near the first in exponent, so that sums cancel and
   // align across the guard bit.
   Real Near(Real x) {
-    const int exponent =
-        static_cast<int>((PackedBits(x) & kMagnitudeMask) >> 39);
+    const int exponent = static_cast<int>((x.image & kMagnitudeMask) >> 39);
     const int shifted = exponent - 45 + static_cast<int>(Pick(90));
     Real y = Next();
     if (Pick(2) != 0 && shifted >= 1 && shifted <= 255) {
-      y = FromPackedBits((PackedBits(y) & ~(std::uint64_t{0xFF} << 39)) |
-                         static_cast<std::uint64_t>(shifted) << 39);
+      y = RealOfImage((y.image & ~(std::uint64_t{0xFF} << 39)) |
+                      static_cast<std::uint64_t>(shifted) << 39);
     }
     if (Pick(8) == 0) y = Real{};
     return y;
-  }
-
-  // A second operand whose double sum with x lies exactly half-way between
-  // two Reals and is inexact: half a unit of x (of either sign), and below
-  // it bits that fall under the double's last place, so that only the sign
-  // of the error decides the rounding. Nothing where x has no such
-  // neighbour inside the range.
-  Real HalfWayPartner(Real x) {
-    const int exponent =
-        static_cast<int>((PackedBits(x) & kMagnitudeMask) >> 39);
-    if (exponent <= 40) return x;
-    // 2^(e - 40) * (1 + f / 2^39), with f below 2^26 and not 0, so that
-    // f / 2^39 * 2^(e - 40) stays under half of the double's last place of
-    // x, 2^(e - 53).
-    const std::uint64_t fraction = 1 + Pick((std::uint64_t{1} << 26) - 1);
-    const std::uint64_t sign = Pick(2) != 0 ? kSignBit : 0;
-    return FromPackedBits(
-        sign | static_cast<std::uint64_t>(exponent - 40) << 39 | fraction);
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/real.h"
+#include "tests/common/real_of_double.h"
 #include "tests/common/same_rounded.h"
 
 namespace halving {
@@ -13,7 +14,7 @@ inline std::string Describe(Rounded r) {
   if (r.overflow) return "overflow";
   std::string text = std::to_string(ToDouble(r.value));
   text += " (bits ";
-  text += std::to_string(PackedBits(r.value));
+  text += std::to_string(r.value.image);
   text += ")";
   return text;
 }

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "search/search.h"
+#include "tests/common/real_of_double.h"
 
 namespace halving {
 namespace {
@@ -38,69 +37,27 @@ TEST(FormatScientificTest, KnownValues) {
       {FromDouble(0.0625 * 1.5), " 9.3750000000E-02"},
       {kLargestReal, " 1.7014118346E+38"},
       {kSmallestReal, " 2.9387358771E-39"},
-      {-kSmallestReal, "-2.9387358771E-39"},
+      {RealOfImage(kSignBit | kSmallestReal.image), "-2.9387358771E-39"},
       // 1.0000000000|4|911...: the twelfth digit alone decides, not a
       // rounding to twelve digits first.
       {FromDouble(1 + 27 * P(-39)), " 1.0000000000E+00"},
       // 9.99999999998...: the carry runs out of the first digit.
       {FromDouble(10 - P(-36)), " 1.0000000000E+01"},
       {FromDouble(-(10 - P(-36))), "-1.0000000000E+01"},
+      // Worked out apart with exact rationals: whole numbers of twelve
+      // digits ending in 5 and 4, the neighbours of 10^12, and values of
+      // every size down to those with hundreds of digits.
+      {RealOfImage(0x5468D4A50FFB), " 1.0000000000E+12"},
+      {RealOfImage(0x5468D4A50FFA), " 9.9999999999E+11"},
+      {RealOfImage(0x5468D4A51001), " 1.0000000000E+12"},
+      {RealOfImage(0x5468D4A50FFF), " 1.0000000000E+12"},
+      {RealOfImage(0x18000000000), " 1.1754943508E-38"},
+      {RealOfImage(0x7FFFFFFFFFFE), " 1.7014118346E+38"},
+      {RealOfImage(0xE8000003039), " 7.8886092294E-31"},
+      {RealOfImage(0xE47FFFFFFFFF), "-4.7223664829E+21"},
+      {RealOfImage(0x4D3C2B1A0908), " 4.9327208141E+07"},
   };
   for (const auto& c : cases) EXPECT_EQ(Text(c.value), c.text);
-}
-
-// The 64-bit path against the exact big-integer one: random Reals of every
-// exponent, and Reals next to powers of ten and to the rounding edge of
-// the eleventh digit, where the twelve digits are hardest to settle.
-TEST(FormatScientificTest, FastPathAgreesWithExactDigits) {
-  std::mt19937_64 random(5);
-  std::vector<Real> values;
-  for (int i = 0; i < 100000; ++i) {
-    const std::uint64_t exponent = 1 + random() % 255;
-    values.push_back(FromPackedBits((random() & kSignBit) | exponent << 39 |
-                                    (random() & kFractionMask)));
-  }
-  for (int e = -38; e <= 38; ++e) {
-    for (const double edge : {1.0, 1.00000000005, 9.99999999995}) {
-      const double value = edge * std::pow(10.0, e);
-      if (value > ToDouble(kLargestReal) / 2 || value < 1e-38) continue;
-      const Real near = FromDouble(value);
-      const std::uint64_t bits = PackedBits(near);
-      for (std::uint64_t step = 0; step < 5; ++step) {
-        values.push_back(FromPackedBits(bits - 2 + step));
-      }
-    }
-  }
-  for (const Real x : values) {
-    ASSERT_EQ(Text(x),
-              std::string(FormatScientificExact(x).data(), kScientificLength))
-        << ToDouble(x);
-  }
-}
-
-// Whole numbers of 13 digits and more whose cut to twelve digits is exact:
-// an odd factor times 5^a times 2^b, so divisible by 10^min(a, b). Their
-// scaled form is an exact whole number, which a truncated tenth puts just
-// below; each must still come out as the exact digits say, and with the
-// 12th digit 5 or not.
-TEST(FormatScientificTest, ExactWholeScaledValuesAgreeWithExactDigits) {
-  std::vector<Real> values;
-  for (std::uint64_t odd = 1; odd < 200; odd += 2) {
-    std::uint64_t five = 1;
-    for (int a = 0; a <= 17 && odd * five < (std::uint64_t{1} << 40);
-         ++a, five *= 5) {
-      for (int b = 0; b <= 90; ++b) {
-        const double value = std::ldexp(static_cast<double>(odd * five), b);
-        if (value >= 1e12 && value < 1e38) values.push_back(FromDouble(value));
-      }
-    }
-  }
-  ASSERT_GT(values.size(), 10000u);
-  for (const Real x : values) {
-    ASSERT_EQ(Text(x),
-              std::string(FormatScientificExact(x).data(), kScientificLength))
-        << ToDouble(x);
-  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace halving {
 namespace {
@@ -25,7 +26,7 @@ Scanned Scan(const std::string& input, std::size_t chunk) {
     scanned.taken +=
         ScanStreamLine(line, data + scanned.taken, size, scanned.ended);
   }
-  scanned.token = std::string(line.token.View());
+  scanned.token = std::string(line.scan.token.View());
   return scanned;
 }
 
@@ -69,6 +70,64 @@ TEST(StreamLinesTest, BlankRunsOfAnyLengthAndKind) {
       }
     }
   }
+}
+
+// The one rule for where the token is, as keyboard lines use it whole.
+TEST(FindTokenTest, TakesTheFirstRunOfNonBlanks) {
+  const struct {
+    std::string line, token;
+  } cases[] = {
+      {"-2", "-2"},
+      {"  -2   junk", "-2"},
+      {"\t\x7f 7\x01", "\x7f"},
+      {"\x01\x1f\x20!x", "!x"},
+      {"", ""},
+      {"   \t ", ""},
+      {std::string(70, '1'), std::string(64, '1')},
+      {" " + std::string(64, '2') + "3 4", std::string(64, '2')},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::string(FindToken(c.line).View()), c.token) << c.line;
+  }
+}
+
+// Lines one after the other, in pieces of every size: CR, LF and CR LF
+// each end one line, a LF right after a CR ends none, even where the CR
+// ends one piece and the LF begins the next, and LF CR ends two.
+TEST(StreamLinesTest, LineEndsPairCarriageReturnWithLineFeed) {
+  const std::string input = "1\r\n2\r3\n\r\n 4 x\n\r5\r\n\r\n";
+  const std::vector<std::string> expected = {"1", "2", "3", "",
+                                             "4", "",  "5", ""};
+  for (std::size_t chunk = 1; chunk <= input.size(); ++chunk) {
+    StreamLine line;
+    std::vector<std::string> tokens;
+    const auto* data = reinterpret_cast<const unsigned char*>(input.data());
+    std::size_t at = 0;
+    StartStreamLine(line);
+    while (at < input.size()) {
+      bool ended = false;
+      const std::size_t size = std::min(chunk, input.size() - at);
+      at += ScanStreamLine(line, data + at, size, ended);
+      if (ended) {
+        tokens.push_back(std::string(line.scan.token.View()));
+        StartStreamLine(line);
+      }
+    }
+    EXPECT_EQ(tokens, expected) << "in pieces of " << chunk;
+    // The input ends in CR LF: nothing of it is left for the final key.
+    EXPECT_FALSE(line.any) << "in pieces of " << chunk;
+  }
+}
+
+// The final key from a stream: the LF of a CR LF is no key of its own.
+TEST(StreamLinesTest, FeedAfterReturnIsNoKey) {
+  StreamLine line;
+  line.after_return = true;
+  EXPECT_TRUE(PairedWithReturn(line, '\n'));
+  EXPECT_FALSE(PairedWithReturn(line, '\n'));  // only the one right after
+  line.after_return = true;
+  EXPECT_FALSE(PairedWithReturn(line, 'k'));
+  EXPECT_FALSE(PairedWithReturn(line, '\n'));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+#include "tests/common/real_of_double.h"
+
 namespace halving {
 namespace {
 
