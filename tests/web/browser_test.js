@@ -95,10 +95,13 @@ async function control(letter) {
   await page.keyboard.up('Control');
 }
 
+// The typical run's prompts and result lines, kept in
+// tests/typical_run.txt, as screen rows with the answers between them.
+const kTypical = fs.readFileSync(`${__dirname}/../typical_run.txt`, 'utf8')
+                     .split('\n');
 const kCanonicalScreen = [
-  'Enter a', '-2', 'Enter b', '0', 'Enter Epsilon', '0.001',
-  'Optimum point= -1.1547851563E+00', 'Optimum function= -6.1584028217E+00',
-  'Iteration steps=  1.1000000000E+01',
+  kTypical[0].trimEnd(), '-2', kTypical[1].trimEnd(), '0',
+  kTypical[2].trimEnd(), '0.001', ...kTypical.slice(3, 6),
 ];
 
 test('the canonical run, ended by an arrow key, and a person sees it', async () => {
