@@ -226,12 +226,30 @@ def wait_until(condition, what):
         time.sleep(0.01)
 
 
+def read_within(fd):
+    """What `fd` has to read, once it has some (b"" at its end), within
+    20 s."""
+    if not select.select([fd], [], [], 20)[0]:
+        raise AssertionError("nothing to read for 20 s")
+    return os.read(fd, 4096)
+
+
+def read_to_end(fd):
+    text = b""
+    for piece in iter(lambda: read_within(fd), b""):
+        text += piece
+    return text
+
+
 class RunningProgram:
     """The program on pipes, fed and read a piece at a time."""
 
     def __init__(self, stdout=subprocess.PIPE):
-        self.child = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE,
-                                      stdout=stdout, stderr=subprocess.DEVNULL)
+        # With the break at its default, as a shell starts a program in the
+        # foreground: one ignored from the start stays ignored.
+        self.child = subprocess.Popen(
+            PROGRAM, stdin=subprocess.PIPE, stdout=stdout, stderr=subprocess.DEVNULL,
+            preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
         self.shown = b""
 
     def send(self, text):
@@ -240,12 +258,8 @@ class RunningProgram:
 
     def read_until(self, tail):
         """Reads output until it ends with `tail`; all output so far."""
-        deadline = time.monotonic() + 20
         while not self.shown.endswith(tail.encode()):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([self.child.stdout], [], [], left)[0]:
-                raise AssertionError("never shown: %r after %r" % (tail, self.shown))
-            piece = os.read(self.child.stdout.fileno(), 4096)
+            piece = read_within(self.child.stdout.fileno())
             if not piece:
                 raise AssertionError("output ended before %r: %r" % (tail, self.shown))
             self.shown += piece
@@ -265,7 +279,7 @@ class RunningProgram:
         """The exit status, with the rest of the output read."""
         self.child.stdin.close()
         if self.child.stdout is not None:
-            self.shown += self.child.stdout.read()
+            self.shown += read_to_end(self.child.stdout.fileno())
             self.child.stdout.close()
         return self.child.wait(timeout=20)
 
@@ -443,9 +457,7 @@ class Waits(unittest.TestCase):
                        and process_state(program.child.pid) == "S",
                        "stopped in the write of the first result")
             os.kill(program.child.pid, signal.SIGINT)
-            shown = b""
-            for piece in iter(lambda: os.read(reader, 4096), b""):
-                shown += piece
+            shown = read_to_end(reader)
         finally:
             os.close(reader)
         self.assertEqual(program.finish(), 255)
