@@ -11,11 +11,11 @@ set(CMAKE_ASM_COMPILER gcc)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 include(${CMAKE_CURRENT_LIST_DIR}/cxx-headers-32.cmake)
-find_cxx_headers_32(${CMAKE_CXX_COMPILER} headers_32)
+find_cxx_headers_32(${CMAKE_CXX_COMPILER} headers_32 packages_32)
 if(NOT headers_32)
   message(FATAL_ERROR "The DOS build needs the 32-bit C++ headers of "
                       "${CMAKE_CXX_COMPILER} (Debian: apt-get install "
-                      "lib32stdc++-12-dev libc6-dev-i386)")
+                      "${packages_32})")
 endif()
 set(dos_flags
   "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pie"

@@ -29,11 +29,9 @@ del sys.argv[1:3]
 KEY_CODES = {character: ord(character) for character in "-.0123456789"}
 KEY_CODES.update(Enter=257, Ctrl=341, C=67, Pause=284)
 
-RESULTS = [
-    "Optimum point= -1.1547851563E+00",
-    "Optimum function= -6.1584028217E+00",
-    "Iteration steps=  1.1000000000E+01",
-]
+# The typical run's result lines, kept in tests/typical_run.txt.
+with open(os.path.join(os.path.dirname(__file__), "..", "typical_run.txt")) as f:
+    RESULTS = f.read().splitlines()[3:]
 DIALOGUE = ["Enter a", "-2", "Enter b", "0", "Enter Epsilon", "0.001"] + RESULTS
 
 BATCH = """\

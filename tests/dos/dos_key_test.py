@@ -25,11 +25,9 @@ import dosbox  # noqa: E402
 PROGRAM, TOOLS = sys.argv[1:3]
 del sys.argv[1:3]
 
-RESULTS = [
-    "Optimum point= -1.1547851563E+00",
-    "Optimum function= -6.1584028217E+00",
-    "Iteration steps=  1.1000000000E+01",
-]
+# The typical run's result lines, kept in tests/typical_run.txt.
+with open(os.path.join(os.path.dirname(__file__), "..", "typical_run.txt")) as f:
+    RESULTS = f.read().splitlines()[3:]
 KEYS = "-2{Enter}0{Enter}0.001{Enter}"
 ERROR_106 = re.compile(r"Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.")
 

@@ -173,9 +173,9 @@ def answer(session, a, b, epsilon):
     session.expect(epsilon + "\r\n")
 
 
-TYPICAL = ("Optimum point= -1.1547851563E+00\r\n"
-           "Optimum function= -6.1584028217E+00\r\n"
-           "Iteration steps=  1.1000000000E+01\r\n")
+# The typical run's result lines, kept in tests/typical_run.txt.
+with open(os.path.join(os.path.dirname(__file__), "..", "typical_run.txt")) as f:
+    TYPICAL = "".join(line + "\r\n" for line in f.read().splitlines()[3:])
 
 
 class DialogueAtTerminal(unittest.TestCase):

@@ -3,15 +3,19 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const puppeteer = require(process.env.PUPPETEER);
 
 const kEnded = /^Ended with status (\d+)\. Press a key to run again\.$/;
 const kErrorLine = /^Runtime error (\d{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\.$/;
 const kFinalWait = 'Press any key to end the run.';
+// The typical run's prompts and result lines, kept in
+// tests/typical_run.txt, as screen rows with the answers between them.
+const kTypical = fs.readFileSync(`${__dirname}/../typical_run.txt`, 'utf8')
+                     .split('\n');
 const kCanonicalScreen = [
-  'Enter a', '-2', 'Enter b', '0', 'Enter Epsilon', '0.001',
-  'Optimum point= -1.1547851563E+00', 'Optimum function= -6.1584028217E+00',
-  'Iteration steps=  1.1000000000E+01',
+  kTypical[0].trimEnd(), '-2', kTypical[1].trimEnd(), '0',
+  kTypical[2].trimEnd(), '0.001', ...kTypical.slice(3, 6),
 ];
 const kDesktop = {width: 1024, height: 768};
 // A phone of 390 CSS pixels, as a phone's browser lays a page out.

@@ -141,9 +141,9 @@ class Console:
         self.folder.cleanup()
 
 
-RESULTS = ["Optimum point= -1.1547851563E+00",
-           "Optimum function= -6.1584028217E+00",
-           "Iteration steps=  1.1000000000E+01"]
+# The typical run's result lines, kept in tests/typical_run.txt.
+with open(os.path.join(os.path.dirname(__file__), "..", "typical_run.txt")) as f:
+    RESULTS = f.read().splitlines()[3:]
 
 
 class WindowsConsole(unittest.TestCase):
