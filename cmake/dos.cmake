@@ -21,7 +21,7 @@ set(dos_flags
   "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pie"
   "-fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables"
   "-fno-unwind-tables -fno-threadsafe-statics -fcf-protection=none"
-  "-mpreferred-stack-boundary=2 -ffp-contract=off -ffunction-sections"
+  "-mpreferred-stack-boundary=2 -ffunction-sections"
   "-fdata-sections -isystem ${headers_32}")
 string(JOIN " " dos_flags ${dos_flags})
 set(CMAKE_CXX_FLAGS_INIT "${dos_flags}")
