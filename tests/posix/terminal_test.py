@@ -101,6 +101,13 @@ def process_state(pid):
         return f.read().rsplit(")", 1)[1].split()[0]
 
 
+def context_switches(pid):
+    """How often the process has given up or been taken off its processor:
+    it changes with every system call that waits."""
+    with open("/proc/%d/status" % pid) as f:
+        return [line for line in f if "ctxt_switches" in line]
+
+
 def wait_for_state(pid, state):
     """Waits until the process is in `state` (such as "T", stopped)."""
     wait_until(lambda: process_state(pid) == state,
@@ -800,33 +807,49 @@ class JobControl(unittest.TestCase):
                 self.assertEqual(shell.settings_now(), shell.settings)
                 shell.close()
 
-    def test_continued_in_the_background_then_brought_to_the_foreground(self):
-        # bash's `fg` sends no SIGCONT to a job that runs in the background
-        # (after `bg`); dash's does.
-        for name in ["bash", "dash"]:
-            for sig in [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]:
-                for commands in [["bg; fg"], ["bg", "fg"]]:
-                    with self.subTest(shell=name, signal=sig, commands=commands):
-                        shell = Shell(name)
-                        pid = shell.start_in_foreground()
-                        shell.child.send("12")
-                        shell.child.expect_exact("12")
-                        os.kill(pid, sig)
+    def test_continued_in_the_background_stops_at_its_wait(self):
+        # After `bg` the job stops itself with SIGTTIN at its wait for a
+        # key, as a job that reads its terminal does, and draws nothing on
+        # the shell's screen; `fg` (bash's sends no SIGCONT to a job that
+        # runs) brings it back with its line drawn again. SIGSTOP is never
+        # seen by the program: bash puts its own settings back meanwhile.
+        cases = [(name, sig) for name in ["bash", "dash"]
+                 for sig in [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]]
+        cases.append(("bash", signal.SIGSTOP))
+        for name, sig in cases:
+            for commands in [["bg; fg"], ["bg", "fg"]]:
+                with self.subTest(shell=name, signal=sig, commands=commands):
+                    shell = Shell(name)
+                    pid = shell.start_in_foreground()
+                    shell.child.send("12")
+                    shell.child.expect_exact("12")
+                    os.kill(pid, sig)
+                    shell.child.expect_exact("$ ")
+                    if len(commands) == 2:
+                        shell.child.sendline("bg")
                         shell.child.expect_exact("$ ")
-                        for command in commands[:-1]:
-                            shell.child.sendline(command)
-                            shell.child.expect_exact("$ ")
-                            wait_until(lambda: waiting(pid), "waiting in the background")
-                        shell.child.sendline(commands[-1])
-                        shell.child.expect_exact("\r\nEnter a \r\n12")
-                        shell.child.send("\x7f5\r")  # raw: the program's Backspace
-                        shell.child.expect_exact("\b \b5\r\nEnter b \r\n")
-                        shell.child.send("\x03")
-                        shell.child.expect_exact("^C\r\n")
-                        shell.child.expect_exact("$ ")
-                        self.assertEqual(shell.run("echo $?").split()[-1], "255")
-                        self.assertEqual(shell.settings_now(), shell.settings)
-                        shell.close()
+                        wait_for_state(pid, "T")
+                        # Stopped, it makes no system call and writes
+                        # nothing, while the shell runs a command.
+                        switches = context_switches(pid)
+                        said = shell.run("echo MARK")
+                        self.assertNotIn("Enter a", said)
+                        self.assertEqual(process_state(pid), "T")
+                        self.assertEqual(context_switches(pid), switches)
+                    shell.child.sendline(commands[-1])
+                    shell.child.expect_exact("\r\nEnter a \r\n12")
+                    shell.child.send("\x7f5\r")  # raw: the program's Backspace
+                    shell.child.expect_exact("\b \b5\r\nEnter b \r\n")
+                    self.assertNotIn(b"Enter a", shell.child.before)  # drawn once
+                    for value in ["0", "0.001"]:
+                        shell.child.send(value + "\r")
+                        shell.child.expect_exact(value + "\r\n")
+                    shell.child.expect(r"Iteration steps= +\S+\r\n")
+                    shell.child.send("q")
+                    shell.child.expect_exact("$ ")
+                    self.assertEqual(shell.run("echo $?").split()[-1], "0")
+                    self.assertEqual(shell.settings_now(), shell.settings)
+                    shell.close()
 
     def test_stop_at_the_final_wait_draws_the_last_line_again(self):
         shell = Shell("dash")
