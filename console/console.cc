@@ -48,10 +48,10 @@ bool Refill(int timeout_ms) {
   });
 }
 
-// The next key, waiting for it; false when input has ended (the terminal
-// has gone). A byte that breaks off a sequence ends it and counts on its
-// own: the second of two keys waits here for the next call.
-bool NextKey(Key& key) {
+// The next key decoded, waiting for it; false when input has ended (the
+// terminal has gone). A byte that breaks off a sequence ends it and counts
+// on its own: the second of two keys waits here for the next call.
+bool DecodeKey(Key& key) {
   static Key queued;
   static bool has_queued = false;
   if (has_queued) {
@@ -76,9 +76,15 @@ bool NextKey(Key& key) {
       queued = keys.keys[1];
       has_queued = true;
     }
-    if (key.kind == KeyKind::kControl && key.bytes[0] == kBreakKey) Break();
     return true;
   }
+}
+
+// The next key; the break key ends the run here.
+bool NextKey(Key& key) {
+  if (!DecodeKey(key)) return false;
+  if (key.kind == KeyKind::kControl && key.bytes[0] == kBreakKey) Break();
+  return true;
 }
 
 bool ReadKeyboardLine(InputLine& line) {

@@ -6,7 +6,8 @@
 //                           and whether a shell could continue it after a
 //                           stop: no setting is ever made from the
 //                           background
-//   kill (SIGTTIN)          in the background, at a wait for a key, stop as
+//   read (of no bytes), kill (SIGTTIN)
+//                           in the background, at a wait for a key, stop as
 //                           a job that reads its terminal is stopped
 //   poll                    where no shell can continue the job, a look
 //                           every 50 ms whether it is in the foreground
@@ -48,7 +49,6 @@ volatile sig_atomic_t state = kNotRaw;
 volatile sig_atomic_t given_back = 0;
 volatile sig_atomic_t draw_again = 0;
 volatile sig_atomic_t continued = 0;
-volatile sig_atomic_t stopping_self = 0;
 
 termios found_settings;
 termios raw_settings;
@@ -110,17 +110,13 @@ bool SettingsChanged() {
 
 // Stopped from outside: the shell gets its settings back while the program
 // sleeps, and the program takes them again once it runs in the foreground.
-// The program's own stop in the background does not stop it when the shell
-// has brought it to the foreground meanwhile.
 void OnStopSignal(int signal) {
   const int saved_errno = errno;
-  if (stopping_self == 0 || InForeground() != Foreground::kYes) {
-    if (!StopDiscarded()) Follow(Event::kStopping);
-    RaiseDefault(signal);
-    Handle(signal, OnStopSignal);
-    Follow(Event::kRunning);
-    if (draw_again != 0) WakeUp();
-  }
+  if (!StopDiscarded()) Follow(Event::kStopping);
+  RaiseDefault(signal);
+  Handle(signal, OnStopSignal);
+  Follow(Event::kRunning);
+  if (draw_again != 0) WakeUp();
   errno = saved_errno;
 }
 
@@ -138,14 +134,26 @@ void OnContinueSignal(int) {
   errno = saved_errno;
 }
 
-// Stops the process group with SIGTTIN, as the system stops a job that
-// reads its terminal from the background. False when the stop was
-// discarded, as where no shell can continue the job.
+// Stops the process group with SIGTTIN as the system stops a job that
+// reads its terminal from the background: by such a read, of no bytes,
+// with SIGTTIN at its default action meanwhile. The system looks at the
+// foreground and stops the job in one step, so a `fg` just before the
+// read finds the job running, and one just after continues it. (Where a
+// read of no bytes looks at nothing, the stop is sent from here.) False
+// when the stop was discarded, as where no shell can continue the job.
 bool StopSelf() {
+  struct sigaction handled {};
+  struct sigaction stop_now {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(SIGTTIN, &stop_now, &handled);
   continued = 0;
-  stopping_self = 1;
-  kill(0, SIGTTIN);
-  stopping_self = 0;
+  char none;
+  const ssize_t n = read(kInput, &none, 0);
+  if (n == 0 && continued == 0 && InForeground() == Foreground::kNo) {
+    kill(0, SIGTTIN);
+  }
+  sigaction(SIGTTIN, &handled, nullptr);
   return continued != 0 || InForeground() != Foreground::kNo;
 }
 

@@ -1,0 +1,22 @@
+#!/bin/sh
+# The pure libraries make no system call and call no terminal function:
+# all they leave undefined is the program's own (namespace halving: the
+# seams that a platform fills) and the memory functions that a compiler may
+# call even in freestanding code.
+# Usage: pure_libraries_test.sh NM LIBRARY...
+set -eu
+nm=$1
+shift
+undefined=$("$nm" -u "$@" | awk 'NF == 2 && $1 == "U" { print $2 }' | sort -u)
+# A check that finds nothing must have read something: the seams at least.
+if ! printf '%s\n' "$undefined" | grep -q '^_ZN7halving8terminal'; then
+  echo "no call of the terminal's seam read from $*"
+  exit 1
+fi
+outside=$(printf '%s\n' "$undefined" |
+  grep -vE '^(_ZNK?7halving|mem(cpy|move|set|cmp|chr)$)' || true)
+if [ -n "$outside" ]; then
+  echo "the pure libraries call what is not theirs:"
+  printf '%s\n' "$outside"
+  exit 1
+fi
