@@ -1,8 +1,9 @@
 #!/bin/sh
 # The pure libraries make no system call and call no terminal function:
 # all they leave undefined is the program's own (namespace halving: the
-# seams that a platform fills) and the memory functions that a compiler may
-# call even in freestanding code.
+# seams that a platform fills), the memory functions that a compiler may
+# call even in freestanding code, and the compiler's own helpers for wide
+# integer arithmetic (__udivti3, __aeabi_uldivmod and the like).
 # Usage: pure_libraries_test.sh NM LIBRARY...
 set -eu
 nm=$1
@@ -14,7 +15,8 @@ if ! printf '%s\n' "$undefined" | grep -q '^_ZN7halving8terminal'; then
   exit 1
 fi
 outside=$(printf '%s\n' "$undefined" |
-  grep -vE '^(_ZNK?7halving|mem(cpy|move|set|cmp|chr)$)' || true)
+  grep -vE '^(_ZNK?7halving|mem(cpy|move|set|cmp|chr)$|__aeabi_|__(u?(div|mod)|ash[lr]|lshr|mul|neg|u?cmp|clz|ctz|popcount)[sdt]i[0-9]$)' ||
+  true)
 if [ -n "$outside" ]; then
   echo "the pure libraries call what is not theirs:"
   printf '%s\n' "$outside"
