@@ -139,10 +139,42 @@ def blocked_in_wait_without_timeout(pid):
     Linux)."""
     with open("/proc/%d/syscall" % pid) as f:
         fields = f.read().split()
+    if fields[0] == "running":
+        return False
     number, arguments = int(fields[0]), [int(x, 16) for x in fields[1:7]]
     poll_forever = number == 7 and arguments[2] & 0xFFFFFFFF == 0xFFFFFFFF
     ppoll_forever = number == 271 and arguments[2] == 0
     return poll_forever or ppoll_forever
+
+
+class SystemCalls:
+    """The system calls that a process makes meanwhile, as strace sees
+    them (none seen where strace cannot be had)."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.made = []
+
+    def __enter__(self):
+        self.tracer = None
+        if UNDER_EMULATOR or shutil.which("strace") is None:
+            return self
+        self.log = tempfile.NamedTemporaryFile("r")
+        self.tracer = subprocess.Popen(
+            ["strace", "-p", str(self.pid), "-o", self.log.name],
+            stderr=subprocess.PIPE, text=True)
+        self.tracer.stderr.readline()  # "Process N attached"
+        return self
+
+    def __exit__(self, *exception):
+        if self.tracer is not None:
+            self.tracer.send_signal(signal.SIGINT)
+            self.tracer.wait()
+            self.tracer.stderr.close()
+            # Signals are reported between "---", calls by their names.
+            self.made = [line for line in self.log.read().splitlines()
+                         if not line.startswith("---")]
+            self.log.close()
 
 
 PR_SET_CHILD_SUBREAPER = 36
@@ -974,12 +1006,17 @@ class JobControl(unittest.TestCase):
                         shell.child.expect_exact("$ ")
                         wait_for_state(pid, "T")
                         # Stopped, it makes no system call and writes
-                        # nothing, while the shell runs a command.
+                        # nothing while the shell runs a command: seen
+                        # under strace where it can be had, else in its
+                        # count of waits (which strace's own stops change).
                         switches = context_switches(pid)
-                        said = shell.run("echo MARK")
+                        with SystemCalls(pid) as calls:
+                            said = shell.run("echo MARK")
+                        self.assertEqual(calls.made, [])
+                        if calls.tracer is None:
+                            self.assertEqual(context_switches(pid), switches)
                         self.assertNotIn("Enter a", said)
                         self.assertEqual(process_state(pid), "T")
-                        self.assertEqual(context_switches(pid), switches)
                     else:
                         # At once: the shell's `fg` comes before the program
                         # runs again, as when typed (a `fg` that comes after
