@@ -258,7 +258,10 @@ class Session:
             sys.executable,
             ["-c", WRAPPER, json.dumps(options)] + tracer + PROGRAM,
             timeout=5, dimensions=(24, 200))
-        self.child.delaybeforesend = None  # each key goes out as it is typed
+        # Each key goes out as it is typed, and a session that has ended is
+        # closed at once.
+        self.child.delaybeforesend = None
+        self.child.delayafterclose = self.child.ptyproc.delayafterclose = 0
         self.child.expect(rb"PID (\d+)\r?\n")
         self.pid = int(self.child.match.group(1))
         if stdout is None and not stack_kib:
@@ -793,6 +796,7 @@ class TypeAhead(unittest.TestCase):
             "sh", ["-c", PROGRAM_LINE + '; echo STATUS $?; read -r line; echo "READ[$line]"'],
             timeout=5, dimensions=(24, 200))
         child.delaybeforesend = None
+        child.delayafterclose = child.ptyproc.delayafterclose = 0
         child.expect_exact(b"Enter a \r\n")
         with open("/proc/%d/task/%d/children" % (child.pid, child.pid)) as f:
             pid = int(f.read().split()[0])
@@ -831,6 +835,7 @@ class Shell:
             shell, options, timeout=5, dimensions=(24, 200),
             env={"PS1": "$ ", "PATH": os.environ["PATH"], "TERM": "dumb"})
         self.child.delaybeforesend = None
+        self.child.delayafterclose = self.child.ptyproc.delayafterclose = 0
         self.child.expect_exact("$ ")
         self.settings = self.settings_now()
 
