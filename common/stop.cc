@@ -49,8 +49,9 @@ void StopWithError(int code, const void* caller) {
   if (caller == nullptr) caller = __builtin_return_address(0);
   if (close_hook != nullptr) close_hook();
   const ErrorLine line = FormatErrorLine(code, process::PlaceInProgram(caller));
-  process::WriteStandardOutput(
-      {line.text, static_cast<std::size_t>(line.length)});
+  // Nothing is left to report a failure to.
+  process::Write(process::Channel::kOutput,
+                 {line.text, static_cast<std::size_t>(line.length)});
   process::Exit(code);
 }
 
@@ -61,10 +62,16 @@ void StopWithError(int code, const void* caller) {
 void StopWithWriteError(int error_number) {
   if (close_hook != nullptr) close_hook();
   static constexpr char kPrefix[] = "interval-halving: write error: ";
-  process::WriteStandardError({kPrefix, sizeof kPrefix - 1});
-  process::WriteStandardError(process::WriteErrorReason(error_number));
-  process::WriteStandardError(process::LineBreak());
+  using process::Channel;
+  process::Write(Channel::kError, {kPrefix, sizeof kPrefix - 1});
+  process::Write(Channel::kError, process::WriteErrorReason(error_number));
+  process::Write(Channel::kError, "\n");
   process::Exit(kExitWriteError);
+}
+
+void WriteOrStop(process::Channel channel, std::string_view text) {
+  const int error = process::Write(channel, text);
+  if (error != 0) StopWithWriteError(error);
 }
 
 }  // namespace halving

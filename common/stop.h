@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string_view>
+
+#include "common/process.h"
+
 namespace halving {
 
 inline constexpr int kErrorMalformedNumber = 106;
@@ -47,5 +51,9 @@ here:
 // Output could not be written: closes the console, says why on standard
 // error ("interval-halving: write error: ...") and exits with status 74.
 [[noreturn]] void StopWithWriteError(int error_number);
+
+// Writes `text` to `channel`; a failed write ends the run with a write
+// error.
+void WriteOrStop(process::Channel channel, std::string_view text);
 
 }  // namespace halving

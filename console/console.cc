@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/stop.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/read_ahead.h"
@@ -11,10 +12,17 @@
 namespace halving {
 namespace {
 
+using process::Channel;
+
+// How long a key left unfinished (a lone Escape, a cut-off sequence) waits
+// for the bytes that would finish it.
+constexpr int kShortWaitMs = 40;
+
 bool from_keyboard = false;
 LineEditor editor;
 StreamLine stream;
-ReadAhead input;  // from a stream
+KeyDecoder decoder;
+ReadAhead input;  // keys typed, and typed ahead; or a stream's bytes
 
 // The last line written (a prompt or a result), and whether a line is being
 // typed below it: what a stop draws again.
@@ -22,11 +30,59 @@ char last_line[64];
 std::size_t last_line_length = 0;
 bool editing = false;
 
-bool NextKey(Key& key) {
-  if (!terminal::NextKey(key)) return false;
-  if (key.kind == KeyKind::kControl && key.bytes[0] == kBreakKey) {
-    terminal::Break();
+// The break: keys typed ahead are dropped, "^C" and a line break are
+// written where the keys are echoed, and the run ends with status 255.
+[[noreturn]] void Break() {
+  if (terminal::DropTypeahead()) {
+    WriteOrStop(from_keyboard ? Channel::kEcho : Channel::kOutput, "^C\n");
   }
+  EndProcess(kExitBreak);
+}
+
+// Fills the read-ahead once it is used up, waiting at most `timeout_ms`;
+// false at the end of input or when nothing came in time.
+bool Refill(int timeout_ms) {
+  return input.Refill([timeout_ms](unsigned char* into, std::size_t room) {
+    return terminal::Read(into, room, timeout_ms);
+  });
+}
+
+// The next key decoded, waiting for it; false when input has ended (the
+// terminal has gone). A byte that breaks off a sequence ends it and counts
+// on its own: the second of two keys waits here for the next call.
+bool DecodeKey(Key& key) {
+  static Key queued;
+  static bool has_queued = false;
+  if (has_queued) {
+    has_queued = false;
+    key = queued;
+    return true;
+  }
+  for (;;) {
+    if (input.Pending().size == 0 && !Refill(0)) InputPaused(decoder);
+    const bool settling = AwaitsShortWait(decoder);
+    if (!Refill(settling ? kShortWaitMs : -1)) {
+      if (!settling || input.Ended()) return false;
+      key = ShortWaitEnded(decoder);
+      return true;
+    }
+    const std::uint8_t byte = input.Pending().data[0];
+    input.Use(1);
+    const DecodedKeys keys = FeedByte(decoder, byte);
+    if (keys.count == 0) continue;
+    key = keys.keys[0];
+    if (keys.count == 2) {
+      queued = keys.keys[1];
+      has_queued = true;
+    }
+    return true;
+  }
+}
+
+// The next key; the break key ends the run here.
+bool NextKey(Key& key) {
+  if (!DecodeKey(key)) return false;
+  if (key.kind == KeyKind::kControl && key.bytes[0] == kBreakKey) Break();
   return true;
 }
 
@@ -38,8 +94,8 @@ bool ReadKeyboardLine(InputLine& line) {
     if (!NextKey(key)) return false;
     const EditStep step = ApplyKey(editor, key);
     if (step.echo_length > 0) {
-      terminal::WriteEcho(
-          {step.echo, static_cast<std::size_t>(step.echo_length)});
+      WriteOrStop(Channel::kEcho,
+                  {step.echo, static_cast<std::size_t>(step.echo_length)});
     }
     if (step.done) {
       editing = false;
@@ -52,9 +108,7 @@ bool ReadKeyboardLine(InputLine& line) {
 // The bytes of a stream not used yet, waiting for more when there are
 // none; empty once input has ended.
 Bytes PendingBytes() {
-  input.Refill([](unsigned char* into, std::size_t room) {
-    return static_cast<std::ptrdiff_t>(terminal::ReadInput(into, room));
-  });
+  Refill(-1);
   return input.Pending();
 }
 
@@ -73,19 +127,32 @@ bool ReadStreamLine(InputLine& line) {
   return true;
 }
 
+// A break key typed ahead: the keys typed so far are read ahead to look.
+bool BreakPending() {
+  if (terminal::BreakPending()) return true;
+  if (!from_keyboard) return false;
+  const auto look = [](unsigned char* into, std::size_t room) {
+    return terminal::Read(into, room, 0);
+  };
+  while (input.Append(look)) {
+  }
+  return input.Holds(kBreakKey);
+}
+
 // After a stop: a new line, the last line written, and the answer typed so
 // far.
 void DrawLineAgain() {
-  terminal::WriteEcho("\n");
-  terminal::WriteEcho({last_line, last_line_length});
-  if (editing) terminal::WriteEcho(editor.line.View());
+  WriteOrStop(Channel::kEcho, "\n");
+  WriteOrStop(Channel::kEcho, {last_line, last_line_length});
+  if (editing) WriteOrStop(Channel::kEcho, editor.line.View());
 }
 
 }  // namespace
 
 void OpenConsole() {
-  from_keyboard = terminal::Open(DrawLineAgain);
+  from_keyboard = terminal::Open(DrawLineAgain, Break);
   editor.code_page = terminal::kCodePageKeys;
+  decoder.code_page = terminal::kCodePageKeys;
 }
 
 void WriteText(std::string_view text) {
@@ -93,8 +160,8 @@ void WriteText(std::string_view text) {
     std::memcpy(last_line, text.data(), text.size());
     last_line_length = text.size();
   }
-  terminal::WriteOutput(text);
-  if (terminal::BreakPending()) terminal::Break();
+  WriteOrStop(Channel::kOutput, text);
+  if (BreakPending()) Break();
 }
 
 bool ReadToken(InputLine& token) {

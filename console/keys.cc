@@ -20,7 +20,7 @@ void Ground(KeyDecoder& decoder, std::uint8_t byte, DecodedKeys& out) {
     decoder.state = KeyDecoder::State::kEscape;
   } else if (byte < 0x20 || byte == 0x7F) {
     Emit(out, SingleByteKey(KeyKind::kControl, byte));
-  } else if (byte < 0x80) {
+  } else if (byte < 0x80 || decoder.code_page) {
     Emit(out, SingleByteKey(KeyKind::kCharacter, byte));
   } else if (const int count = ContinuationCount(byte); count > 0) {
     decoder.state = KeyDecoder::State::kUtf8;
@@ -107,6 +107,19 @@ Key ShortWaitEnded(KeyDecoder& decoder) {
   decoder.state = KeyDecoder::State::kGround;
   return lone_escape ? SingleByteKey(KeyKind::kEscape, kEscapeByte)
                      : Extended();
+}
+
+int KeyBytes(const Key& key, unsigned char* into) {
+  if (key.kind == KeyKind::kExtended) {
+    into[0] = kEscapeByte;
+    into[1] = '[';
+    into[2] = '~';
+    return 3;
+  }
+  for (int i = 0; i < key.length; ++i) {
+    into[i] = static_cast<unsigned char>(key.bytes[i]);
+  }
+  return key.length;
 }
 
 }  // namespace halving

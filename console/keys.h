@@ -30,6 +30,8 @@ namespace halving {
 // valid UTF-8 come out as extended keys too, so that they are ignored. A
 // key left unfinished (a lone Escape, a UTF-8 lead byte from a terminal
 // that sends Latin-1, a cut-off sequence) is settled by the same short wait.
+// With `code_page` set (DOS) every byte from 0x80 up is one character of
+// the code page.
 
 enum class KeyKind : std::uint8_t {
   kCharacter,  // printable: `bytes` holds its 1 to 4 bytes
@@ -62,7 +64,8 @@ struct KeyDecoder {
   State state = State::kGround;
   bool in_chord = false;  // a UTF-8 character after ESC: part of an Alt-chord
   bool after_return = false;  // the last byte was CR, and no pause since
-  std::uint8_t needed = 0;    // continuation bytes still to come
+  bool code_page = false;
+  std::uint8_t needed = 0;  // continuation bytes still to come
   Key partial;
 };
 
@@ -85,5 +88,11 @@ bool AwaitsShortWait(const KeyDecoder& decoder);
 // The short wait ran out with no byte: a lone Escape is the Escape key,
 // anything else unfinished an extended key.
 Key ShortWaitEnded(KeyDecoder& decoder);
+
+// The bytes a terminal sends for `key`, put at `into` (room for 4): how a
+// platform that reads whole keys (the Windows console, the BIOS) gives them
+// to the key loop. An extended key becomes the sequence ESC [ ~. Gives
+// their count.
+int KeyBytes(const Key& key, unsigned char* into);
 
 }  // namespace halving

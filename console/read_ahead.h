@@ -49,15 +49,18 @@ class ReadAhead {
   }
 
   // Adds what `read` gives behind the bytes not used yet, while there is
-  // room; once every byte is used, the whole buffer is room.
+  // room; once every byte is used, the whole buffer is room. Whether any
+  // byte was added.
   template <typename Read>
-  void Append(Read read) {
-    if (ended_) return;
+  bool Append(Read read) {
+    if (ended_) return false;
     if (position_ == length_) position_ = length_ = 0;
-    if (length_ == sizeof bytes_) return;
+    if (length_ == sizeof bytes_) return false;
     const std::ptrdiff_t count =
         read(bytes_ + length_, sizeof bytes_ - length_);
-    if (count > 0) length_ += static_cast<std::size_t>(count);
+    if (count <= 0) return false;
+    length_ += static_cast<std::size_t>(count);
+    return true;
   }
 
  private:

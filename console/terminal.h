@@ -1,53 +1,47 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
-#include "console/keys.h"
-
-// What each platform's terminal file gives the console above it. The
-// console needs only this; which platform it runs on shows nowhere else.
+// What each platform's terminal gives the console above it (with the
+// writes and the end of the process in common/process.h). The console
+// needs only this; which platform it runs on shows nowhere else.
 namespace halving::terminal {
 
 // Whether typed characters are single bytes of a code page (DOS), not
 // UTF-8.
 extern const bool kCodePageKeys;
 
-// Given by the console: draws the current line again through WriteEcho,
-// below whatever the shell wrote meanwhile.
+// Given by the console: draws the current line again, below whatever the
+// shell wrote meanwhile.
 using RedrawHook = void (*)();
+// Given by the console: the break, which ends the run. A platform calls it
+// when a break signalled from outside finds the program waiting.
+using BreakHook = void (*)();
 
 // Prepares the console; true when input comes from a keyboard, key by key,
-// false when it is a stream of bytes (a pipe or a file). A keyboard's
-// NextKey calls `redraw` when the program goes on in the foreground after
-// a stop.
-bool Open(RedrawHook redraw);
+// false when it is a stream of bytes (a pipe or a file). At a keyboard
+// `redraw` is called when the program goes on in the foreground after a
+// stop.
+bool Open(RedrawHook redraw, BreakHook on_break);
 
-// Keyboard: the next key, waiting for it; false when input has ended (the
-// terminal has gone). A break signalled from outside ends the run here.
-bool NextKey(Key& key);
+// Reads up to `room` bytes of input into `into`: at a keyboard the bytes
+// that the keys typed send, as a terminal sends them; from a stream its
+// bytes. Waits at most `timeout_ms` (-1: for as long as it takes; a
+// timeout is asked only at a keyboard). Gives their count, 0 once input has
+// ended, or kNothingYet (console/read_ahead.h) when nothing came in time.
+std::ptrdiff_t Read(unsigned char* into, std::size_t room, int timeout_ms);
 
-// Stream: reads up to `room` bytes of input into `into`, waiting for at
-// least one; gives their count, 0 once input has ended. A break signalled
-// from outside ends the run here.
-std::size_t ReadInput(unsigned char* into, std::size_t room);
+// Whether a break has been signalled from outside, or the break key waits
+// among keys that the platform holds typed ahead, since the last look.
+bool BreakPending();
 
-// Writes to standard output; a failed write ends the run with a write
-// error.
-void WriteOutput(std::string_view text);
-
-// Writes the echo of typed keys on the terminal they come from.
-void WriteEcho(std::string_view text);
+// The break begins: drops the keys typed ahead. False when the terminal
+// is not the program's to touch now (its job runs in the background), and
+// the break writes nothing there.
+bool DropTypeahead();
 
 // The run waits for its final key next. Only a page says so, in words
 // beside its terminal; a terminal or a console shows nothing.
 void AnnounceFinalKey();
-
-// Whether the break key has been pressed or signalled since the last look.
-bool BreakPending();
-
-// The break: drops keys typed ahead, writes "^C" and a line break where
-// the keys are echoed, and ends the process with status 255.
-[[noreturn]] void Break();
 
 }  // namespace halving::terminal

@@ -1,26 +1,31 @@
 // The console on DOS, through DOS and the BIOS:
 //   INT 10h AH=0Fh, AH=00h   the video mode; a graphics mode is replaced by
 //                            80x25 colour text, a text mode left as it is
-//   INT 10h AH=0Eh           the echo of typed keys, on the screen at the
-//                            cursor, also when standard output is a file
 //   INT 16h AH=10h, AH=11h   keys through the BIOS, enhanced keyboard
 //   BIOS data 40h:1Ah..82h   the keyboard buffer, for a break typed ahead
 //   INT 21h AX=4400h/4401h   whether input and output are the console; the
 //                            console in raw mode for the run, so that DOS
 //                            does not watch for Ctrl-C, Ctrl-S and Ctrl-P
 //                            while it writes
-//   INT 21h AH=3Fh, AH=40h   redirected input as a stream, standard output
+//   INT 21h AH=3Fh           redirected input as a stream
 //   INT 21h AH=35h, AH=25h   the vectors of Ctrl-Break (1Bh, the BIOS's
 //                            hook), of DOS's Ctrl-C (23h) and of its
 //                            critical errors (24h), taken for the run
 // Every vector and device setting changed is put back on every way out:
 // a vector left pointing into an ended program crashes the machine later.
+//
+// A key from the BIOS becomes the bytes a terminal sends for the same key
+// (KeyBytes). A key is whole when the BIOS gives it: nothing that comes
+// later can finish it, so a read that may wait only a short while gives
+// nothing at once, and a key typed ahead stays in the BIOS's buffer, where
+// the look for the break finds it.
 
 #include "console/terminal.h"
 
 #include <cstdint>
 
 #include "common/stop.h"
+#include "console/read_ahead.h"
 #include "dos/bios_keys.h"
 #include "dos/calls.h"
 #include "dos/process_errors.h"
@@ -46,9 +51,9 @@ constexpr std::uint16_t kConsoleOutput = 0x02;
 constexpr std::uint16_t kRaw = 0x20;
 
 bool from_keyboard = false;
+BreakHook break_hook = nullptr;
 bool output_raw_set = false;
 std::uint16_t found_output_info = 0;
-std::uint8_t video_page = 0;
 dos::Vector found_break;
 dos::Vector found_control_c;
 dos::Vector found_critical_error;
@@ -98,22 +103,9 @@ void PrepareScreen() {
   const bool text = number <= 3 || number == 7;
   if (!text) {
     dos::Int10({.ax = 0x0003});
-    video_page = 0;
+    dos::video_page = 0;
   } else {
-    video_page = static_cast<std::uint8_t>(mode.bx >> 8);
-  }
-}
-
-void WriteOrStop(std::string_view text) {
-  while (!text.empty()) {
-    const dos::Registers r =
-        dos::Int21({.ax = 0x4000,
-                    .bx = 1,
-                    .cx = static_cast<std::uint16_t>(text.size()),
-                    .dx = dos::Offset(text.data())});
-    if (r.carry) StopWithWriteError(r.ax);
-    if (r.ax < text.size()) StopWithWriteError(dos::kDiskFull);
-    text.remove_prefix(r.ax);
+    dos::video_page = static_cast<std::uint8_t>(mode.bx >> 8);
   }
 }
 
@@ -139,7 +131,7 @@ bool BreakKeyWaiting() {
 }
 
 void CheckBreak() {
-  if (break_flag != 0) Break();
+  if (break_flag != 0) break_hook();
 }
 
 }  // namespace
@@ -147,7 +139,8 @@ void CheckBreak() {
 const bool kCodePageKeys = true;
 
 // DOS has no stop and go on: nothing is drawn again.
-bool Open(RedrawHook) {
+bool Open(RedrawHook, BreakHook on_break) {
+  break_hook = on_break;
   PrepareScreen();
   SetCloseHook(Restore);
   TakeVectors();
@@ -169,18 +162,16 @@ bool Open(RedrawHook) {
   return from_keyboard;
 }
 
-bool NextKey(Key& key) {
+// Redirected input ends at the end of the file or at its first Ctrl-Z.
+std::ptrdiff_t Read(unsigned char* into, std::size_t room, int timeout_ms) {
   CheckBreak();
-  const std::uint16_t word = dos::ReadKeyWord();
-  // Ctrl-Break leaves a word 0000 in the buffer after its hook has run.
-  CheckBreak();
-  key = dos::KeyFromBiosWord(word);
-  return true;
-}
-
-// Input ends at the end of the file or at its first Ctrl-Z.
-std::size_t ReadInput(unsigned char* into, std::size_t room) {
-  CheckBreak();
+  if (from_keyboard) {
+    if (timeout_ms >= 0) return kNothingYet;
+    const std::uint16_t word = dos::ReadKeyWord();
+    // Ctrl-Break leaves a word 0000 in the buffer after its hook has run.
+    CheckBreak();
+    return KeyBytes(dos::KeyFromBiosWord(word), into);
+  }
   if (at_end_of_file) return 0;
   const dos::Registers r = dos::Int21({.ax = 0x3F00,
                                        .bx = 0,
@@ -196,46 +187,15 @@ std::size_t ReadInput(unsigned char* into, std::size_t room) {
   return r.ax;
 }
 
-// Line breaks become CR LF; the text goes out in pieces between them.
-void WriteOutput(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) {
-      WriteOrStop(text);
-      return;
-    }
-    WriteOrStop({text.data(), end});
-    WriteOrStop("\r\n");
-    text.remove_prefix(end + 1);
-  }
-}
-
-void WriteEcho(std::string_view text) {
-  for (const char c : text) {
-    if (c == '\n') {
-      dos::Int10(
-          {.ax = 0x0E0D, .bx = static_cast<std::uint16_t>(video_page << 8)});
-    }
-    dos::Int10({.ax = static_cast<std::uint16_t>(0x0E00 |
-                                                 static_cast<std::uint8_t>(c)),
-                .bx = static_cast<std::uint16_t>(video_page << 8)});
-  }
-}
-
 void AnnounceFinalKey() {}
 
 bool BreakPending() {
   return break_flag != 0 || (from_keyboard && BreakKeyWaiting());
 }
 
-void Break() {
+bool DropTypeahead() {
   while (dos::KeyWaiting()) dos::ReadKeyWord();
-  if (from_keyboard) {
-    WriteEcho("^C\n");
-  } else {
-    WriteOutput("^C\n");
-  }
-  EndProcess(kExitBreak);
+  return true;
 }
 
 }  // namespace halving::terminal

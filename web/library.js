@@ -6,6 +6,18 @@ mergeInto(LibraryManager.library, {
   $Keys: {
     events: [],  // Uint8Arrays, one a key event, in the order typed
     deliver: null,  // the program's wait, while it waits
+    // Copies the first event's bytes, or as many as fit, and keeps the rest.
+    take: function(bytes, capacity) {
+      var event = Keys.events[0];
+      var count = Math.min(event.length, capacity);
+      HEAPU8.set(event.subarray(0, count), bytes);
+      if (count == event.length) {
+        Keys.events.shift();
+      } else {
+        Keys.events[0] = event.subarray(count);
+      }
+      return count;
+    },
   },
   // A wait woken by an event runs the program on from inside this call,
   // until its next wait or its end. The end stops the module with an
@@ -23,31 +35,17 @@ mergeInto(LibraryManager.library, {
         if (!(e instanceof ExitStatus)) throw e;
       }
     };`,
-  halving_wait_for_keys__deps: ['$Keys'],
-  halving_wait_for_keys: function(bytes, capacity, ends) {
+  // Only a wait puts the program's stack aside: events already there are
+  // taken at once.
+  halving_read_keys__deps: ['$Keys'],
+  halving_read_keys: function(bytes, capacity, wait) {
+    if (Keys.events.length > 0) return Keys.take(bytes, capacity);
+    if (!wait) return -1;
     return Asyncify.handleSleep(function(wakeUp) {
       Keys.deliver = function() {
-        var event = Keys.events[0];
-        var count = Math.min(event.length, capacity);
-        HEAPU8.set(event.subarray(0, count), bytes);
-        if (count == event.length) {
-          Keys.events.shift();
-        } else {
-          Keys.events[0] = event.subarray(count);
-        }
-        HEAP32[ends >> 2] = count == event.length ? 1 : 0;
-        wakeUp(count);
+        wakeUp(Keys.take(bytes, capacity));
       };
-      if (Keys.events.length > 0) {
-        var deliver = Keys.deliver;
-        Keys.deliver = null;
-        deliver();
-      }
     });
-  },
-  halving_break_typed__deps: ['$Keys'],
-  halving_break_typed: function() {
-    return Keys.events.some(function(event) { return event.includes(3); });
   },
   halving_drop_keys__deps: ['$Keys'],
   halving_drop_keys: function() {

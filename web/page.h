@@ -5,14 +5,10 @@
 // What the page's script (library.js) gives the program.
 extern "C" {
 
-// Waits for the next key event and copies up to `capacity` of its bytes to
-// `bytes`; `*ends` is set to 1 when they end the event, 0 when more of it
-// follows. Returns how many bytes were copied, at least one.
-int halving_wait_for_keys(unsigned char* bytes, std::size_t capacity,
-                          int* ends);
-
-// 1 when a Ctrl-C waits among the key events not yet taken.
-int halving_break_typed();
+// Copies up to `capacity` bytes of the key events not yet taken to
+// `bytes`, and gives their count. With `wait` set and none there, waits for
+// the next event; without, gives -1 (kNothingYet).
+int halving_read_keys(unsigned char* bytes, std::size_t capacity, int wait);
 
 // Drops every key event not yet taken.
 void halving_drop_keys();

@@ -1,5 +1,5 @@
 // The process services in a browser page:
-//   halving_write          standard output and standard error, both the
+//   halving_write          output, the echo and standard error, all on the
 //                          page's terminal
 //   emscripten_force_exit  the end: the page hears the status through the
 //                          module's onExit, and nothing more of the module
@@ -15,19 +15,14 @@
 
 namespace halving::process {
 
-void WriteStandardOutput(std::string_view text) {
+int Write(Channel, std::string_view text) {
   halving_write(text.data(), text.size());
-}
-
-void WriteStandardError(std::string_view text) {
-  halving_write(text.data(), text.size());
+  return 0;
 }
 
 std::string_view WriteErrorReason(int error_number) {
   return std::strerror(error_number);
 }
-
-std::string_view LineBreak() { return "\n"; }
 
 // A code address here is the byte offset of a call in the wasm module (the
 // engine's stack trace names it; see the link options), the same on every

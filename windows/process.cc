@@ -1,6 +1,6 @@
 // The process services on Windows:
-//   GetStdHandle, WriteFile  the lines that end a run, on standard output
-//                            and error, as bytes: no CR added before LF
+//   GetStdHandle, WriteFile  output, the echo and standard error, as bytes:
+//                            no CR added before LF
 //   strerror                 why a write failed, from the C runtime
 //   ExitProcess              the end, without the C runtime's exit
 //                            handlers: the console has been closed by then
@@ -9,41 +9,67 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "common/code_reference.h"
+#include "windows/echo.h"
 
-namespace halving::process {
+namespace halving {
+
+HANDLE terminal::echo_handle = INVALID_HANDLE_VALUE;
+
+namespace process {
 namespace {
 
-void WriteAll(DWORD which, std::string_view text) {
-  const HANDLE handle = GetStdHandle(which);
-  while (!text.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()),
-                   &written, nullptr) ||
-        written == 0) {
-      return;  // nowhere left to report to
-    }
-    text.remove_prefix(written);
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return EPIPE;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    default:
+      return EIO;
   }
+}
+
+HANDLE HandleOf(Channel channel) {
+  switch (channel) {
+    case Channel::kOutput:
+      return GetStdHandle(STD_OUTPUT_HANDLE);
+    case Channel::kEcho:
+      return terminal::echo_handle;
+    case Channel::kError:
+      return GetStdHandle(STD_ERROR_HANDLE);
+  }
+  return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
 
-void WriteStandardOutput(std::string_view text) {
-  WriteAll(STD_OUTPUT_HANDLE, text);
-}
-
-void WriteStandardError(std::string_view text) {
-  WriteAll(STD_ERROR_HANDLE, text);
+int Write(Channel channel, std::string_view text) {
+  const HANDLE handle = HandleOf(channel);
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return EBADF;
+    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()),
+                   &written, nullptr)) {
+      return ErrnoOf(GetLastError());
+    }
+    if (written == 0) return EIO;
+    text.remove_prefix(written);
+  }
+  return 0;
 }
 
 std::string_view WriteErrorReason(int error_number) {
   return std::strerror(error_number);
 }
-
-std::string_view LineBreak() { return "\n"; }
 
 std::uint32_t PlaceInProgram(const void* code) {
   return DistanceFromCodeReference(code);
@@ -51,4 +77,5 @@ std::uint32_t PlaceInProgram(const void* code) {
 
 void Exit(int status) { ExitProcess(static_cast<UINT>(status)); }
 
-}  // namespace halving::process
+}  // namespace process
+}  // namespace halving

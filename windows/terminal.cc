@@ -12,23 +12,29 @@
 //   SetUnhandledExceptionFilter
 //                           a crash gives the console back too
 //   CreateFileW (CONOUT$)   the echo, when standard output goes elsewhere
-//   ReadFile, WriteFile     bytes as they are: no CR added before LF, and
-//                           0x1A is a byte like any other
+//   ReadFile                piped input as it is: 0x1A is a byte like any
+//                           other
 //   GetConsoleWindow, Sleep a short grace at the end of piped input, in
 //                           which a break from the console still wins
 //
 // The control handler runs on a thread of its own. At a wait it ends the
-// run itself; otherwise it sets a flag that the next write or wait looks
-// at.
+// run itself, through the console's break; otherwise it sets a flag that
+// the next write or wait looks at.
+//
+// The console's key events become the bytes a terminal sends for the same
+// keys (KeyBytes). An event is a whole key: nothing that comes later can
+// finish it, so a read that may wait only a short while gives nothing at
+// once, and a key typed ahead stays in the console's queue, where the look
+// for the break finds it.
 
 #include "console/terminal.h"
 
 #include <windows.h>
 
-#include <cerrno>
-
 #include "common/stop.h"
+#include "console/read_ahead.h"
 #include "windows/control.h"
+#include "windows/echo.h"
 #include "windows/keys.h"
 
 namespace halving::terminal {
@@ -38,9 +44,9 @@ constexpr DWORD kBreakGraceMs = 50;
 
 HANDLE input_handle = INVALID_HANDLE_VALUE;
 HANDLE output_handle = INVALID_HANDLE_VALUE;
-HANDLE echo_handle = INVALID_HANDLE_VALUE;
 
-bool at_console = false;
+bool from_keyboard = false;
+BreakHook break_hook = nullptr;
 DWORD found_input_mode = 0;
 DWORD found_output_mode = 0;
 UINT found_code_page = 0;
@@ -54,7 +60,7 @@ volatile LONG break_signalled = 0;
 volatile LONG restored = 0;
 
 void RestoreConsole() {
-  if (!at_console || InterlockedExchange(&restored, 1) != 0) return;
+  if (!from_keyboard || InterlockedExchange(&restored, 1) != 0) return;
   SetConsoleMode(input_handle, found_input_mode);
   if (output_is_console) {
     SetConsoleMode(output_handle, found_output_mode);
@@ -74,7 +80,7 @@ void EnterWait() {
   InterlockedExchange(&phase, kWaiting);
   if (break_signalled != 0 &&
       InterlockedCompareExchange(&phase, kEnding, kWaiting) == kWaiting) {
-    Break();
+    break_hook();
   }
 }
 void LeaveWait() {
@@ -96,7 +102,7 @@ bool EnterRawMode() {
               ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                   ENABLE_PROCESSED_INPUT |
                                   ENABLE_VIRTUAL_TERMINAL_INPUT);
-  at_console = true;
+  from_keyboard = true;
   SetCloseHook(RestoreConsole);
   SetUnhandledExceptionFilter(OnCrash);
   if (output_is_console) {
@@ -107,38 +113,7 @@ bool EnterRawMode() {
   return SetConsoleMode(input_handle, raw) != 0;
 }
 
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-    case ERROR_PIPE_NOT_CONNECTED:
-      return EPIPE;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    default:
-      return EIO;
-  }
-}
-
-void WriteOrStop(HANDLE handle, std::string_view text) {
-  while (!text.empty()) {
-    DWORD written = 0;
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-      StopWithWriteError(EBADF);
-    }
-    if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()),
-                   &written, nullptr)) {
-      StopWithWriteError(ErrnoOf(GetLastError()));
-    }
-    text.remove_prefix(written);
-  }
-}
-
-HANDLE OpenEcho() {
-  if (output_is_console) return output_handle;
+HANDLE OpenConsoleOutput() {
   const HANDLE console =
       CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
@@ -168,7 +143,7 @@ void AwaitLateBreak() {
   EnterWait();
   Sleep(kBreakGraceMs);
   LeaveWait();
-  if (break_signalled != 0) Break();
+  if (break_signalled != 0) break_hook();
 }
 
 }  // namespace
@@ -179,7 +154,7 @@ BOOL WINAPI OnControl(DWORD event) {
     case CTRL_BREAK_EVENT:
       InterlockedExchange(&break_signalled, 1);
       if (InterlockedCompareExchange(&phase, kEnding, kWaiting) == kWaiting) {
-        Break();
+        break_hook();
       }
       return TRUE;
     default:  // the console closes, or the user logs off
@@ -191,61 +166,60 @@ BOOL WINAPI OnControl(DWORD event) {
 const bool kCodePageKeys = false;
 
 // The console never stops and goes on: nothing is drawn again.
-bool Open(RedrawHook) {
+bool Open(RedrawHook, BreakHook on_break) {
+  break_hook = on_break;
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
   output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
   SetConsoleCtrlHandler(OnControl, TRUE);
   output_is_console = IsConsole(output_handle, found_output_mode);
   if (!IsConsole(input_handle, found_input_mode)) return false;
-  echo_handle = OpenEcho();
+  echo_handle = output_is_console ? output_handle : OpenConsoleOutput();
   return EnterRawMode();
 }
 
-bool NextKey(Key& key) {
+std::ptrdiff_t Read(unsigned char* into, std::size_t room, int timeout_ms) {
+  if (!from_keyboard) {
+    DWORD n = 0;
+    EnterWait();
+    const BOOL read =
+        ReadFile(input_handle, into, static_cast<DWORD>(room), &n, nullptr);
+    LeaveWait();
+    if (!read || n == 0) {
+      AwaitLateBreak();
+      return 0;
+    }
+    return n;
+  }
+  if (timeout_ms >= 0) return kNothingYet;
   for (;;) {
     INPUT_RECORD record;
     DWORD count = 0;
     EnterWait();
     const BOOL read = ReadConsoleInputW(input_handle, &record, 1, &count);
     LeaveWait();
-    if (!read || count == 0) return false;
+    if (!read || count == 0) return 0;
     if (record.EventType != KEY_EVENT) continue;
     const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
     const ConsoleKeyEvent plain{event.bKeyDown != 0, event.wVirtualKeyCode,
                                 static_cast<char16_t>(event.uChar.UnicodeChar),
                                 event.dwControlKeyState};
-    if (KeyFromConsoleEvent(decoder, plain, key)) return true;
+    Key key;
+    if (KeyFromConsoleEvent(decoder, plain, key) && room >= sizeof key.bytes) {
+      return KeyBytes(key, into);
+    }
   }
 }
-
-std::size_t ReadInput(unsigned char* into, std::size_t room) {
-  DWORD n = 0;
-  EnterWait();
-  const BOOL read =
-      ReadFile(input_handle, into, static_cast<DWORD>(room), &n, nullptr);
-  LeaveWait();
-  if (!read || n == 0) {
-    AwaitLateBreak();
-    return 0;
-  }
-  return n;
-}
-
-void WriteOutput(std::string_view text) { WriteOrStop(output_handle, text); }
-
-void WriteEcho(std::string_view text) { WriteOrStop(echo_handle, text); }
 
 void AnnounceFinalKey() {}
 
 bool BreakPending() {
-  return break_signalled != 0 || (at_console && BreakKeyWaiting());
+  return break_signalled != 0 || (from_keyboard && BreakKeyWaiting());
 }
 
-void Break() {
+bool DropTypeahead() {
   InterlockedExchange(&phase, kEnding);
-  if (at_console) FlushConsoleInputBuffer(input_handle);
-  WriteOrStop(at_console ? echo_handle : output_handle, "^C\n");
-  EndProcess(kExitBreak);
+  if (from_keyboard) FlushConsoleInputBuffer(input_handle);
+  return true;
 }
 
 }  // namespace halving::terminal

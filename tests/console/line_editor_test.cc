@@ -93,6 +93,54 @@ TEST(KeyDecoderTest, LineFeedAfterAPauseIsAKeyOfItsOwn) {
 
 // Key events of the Windows console: virtual-key codes and modifier flags
 // as the console reports them.
+// Whole keys (the Windows console's, the BIOS's) reach the key loop as the
+// bytes a terminal sends for them, each read alone: they decode to the same
+// key, an unfinished one settled at once.
+TEST(KeyBytesTest, DecodeToTheSameKey) {
+  const struct {
+    bool code_page;
+    std::string keys;  // one key, as the decoder gives it, then described
+    std::string described;
+  } cases[] = {
+      {false, "a", "[a]"},
+      {false, "\xC3\xA9", "[\xC3\xA9]"},                  // é
+      {false, "\xE2\x82\xAC", "[\xE2\x82\xAC]"},          // €
+      {false, "\xF0\x9F\x98\x80", "[\xF0\x9F\x98\x80]"},  // an emoji
+      {false, "\r", "[^13]"},
+      {false, "\x03", "[^3]"},
+      {false, "\x1b", "[ESC]"},
+      {false, "\x1b[A", "[EXT]"},  // an arrow
+      {true, "\x82", "[\x82]"},    // é in code page 437
+      {true, "\xE0", "[\xE0]"},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    decoder.code_page = c.code_page;
+    std::vector<Key> original;
+    for (char byte : c.keys) {
+      const DecodedKeys decoded =
+          FeedByte(decoder, static_cast<std::uint8_t>(byte));
+      original.insert(original.end(), decoded.keys,
+                      decoded.keys + decoded.count);
+    }
+    if (AwaitsShortWait(decoder)) original.push_back(ShortWaitEnded(decoder));
+    ASSERT_EQ(original.size(), 1u) << c.described;
+    unsigned char bytes[4];
+    const int length = KeyBytes(original[0], bytes);
+    std::string again;
+    for (int i = 0; i < length; ++i) {
+      const DecodedKeys decoded = FeedByte(decoder, bytes[i]);
+      for (int k = 0; k < decoded.count; ++k) {
+        again += "[" + Describe(decoded.keys[k]) + "]";
+      }
+    }
+    if (AwaitsShortWait(decoder)) {
+      again += "[" + Describe(ShortWaitEnded(decoder)) + "]";
+    }
+    EXPECT_EQ(again, c.described);
+  }
+}
+
 TEST(ConsoleKeyEventTest, MapsEventsToTheSameKeys) {
   constexpr std::uint32_t kShift = 0x10, kLeftCtrl = 0x08, kLeftAlt = 0x02,
                           kRightAlt = 0x01;

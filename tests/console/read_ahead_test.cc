@@ -86,14 +86,14 @@ TEST(ReadAheadTest, TypedAheadBytesJoinBehindTheUnusedOnes) {
   };
   ASSERT_TRUE(input.Refill(read));
   input.Use(1);
-  input.Append(read);
+  EXPECT_TRUE(input.Append(read));
   EXPECT_EQ(PendingText(input), "bc\x03");
   EXPECT_TRUE(input.Holds(0x03));
   input.Use(3);
-  EXPECT_FALSE(input.Holds(0x03));  // used bytes are not looked at
-  input.Append(read);               // nothing came: nothing changes
+  EXPECT_FALSE(input.Holds(0x03));   // used bytes are not looked at
+  EXPECT_FALSE(input.Append(read));  // nothing came: nothing changes
   EXPECT_EQ(PendingText(input), "");
-  input.Append(read);  // all used: the new bytes start the buffer again
+  EXPECT_TRUE(input.Append(read));  // all used: the new bytes start again
   EXPECT_EQ(PendingText(input), "de");
   EXPECT_FALSE(input.Ended());
 }
@@ -107,10 +107,10 @@ TEST(ReadAheadTest, AFullBufferTakesMoreOnlyOnceUsed) {
   ASSERT_TRUE(input.Refill(read));
   const std::size_t full = input.Pending().size;
   input.Use(1);
-  input.Append(read);  // no room behind the last byte: not read
+  EXPECT_FALSE(input.Append(read));  // no room behind the last byte: not read
   EXPECT_EQ(input.Pending().size, full - 1);
   input.Use(full - 1);
-  input.Append(read);
+  EXPECT_TRUE(input.Append(read));
   EXPECT_EQ(input.Pending().size, full);
   EXPECT_FALSE(input.Holds('y'));
 }

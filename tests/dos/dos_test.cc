@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "console/keys.h"
 #include "console/line_editor.h"
 #include "dos/bios_keys.h"
 #include "dos/long_division.h"
@@ -58,13 +59,28 @@ TEST(BiosKeysTest, MapsKeyWords) {
 }
 
 // Code-page characters are one byte each at the prompt, for Backspace,
-// recall and the 126 limit alike, where UTF-8 would join them.
+// recall and the 126 limit alike, where UTF-8 would join them. Each key
+// takes the program's way: its bytes (KeyBytes) through the key decoder,
+// read alone.
 TEST(BiosKeysTest, CodePageBytesAreWholeCharacters) {
   LineEditor editor;
   editor.code_page = true;
+  KeyDecoder decoder;
+  decoder.code_page = true;
   const auto type = [&](std::uint16_t word) {
-    const EditStep step = ApplyKey(editor, KeyFromBiosWord(word));
-    return std::string(step.echo, static_cast<std::size_t>(step.echo_length));
+    unsigned char bytes[4];
+    const int length = KeyBytes(KeyFromBiosWord(word), bytes);
+    std::string echo;
+    const auto apply = [&](const Key& key) {
+      const EditStep step = ApplyKey(editor, key);
+      echo.append(step.echo, static_cast<std::size_t>(step.echo_length));
+    };
+    for (int i = 0; i < length; ++i) {
+      const DecodedKeys keys = FeedByte(decoder, bytes[i]);
+      for (int k = 0; k < keys.count; ++k) apply(keys.keys[k]);
+    }
+    if (AwaitsShortWait(decoder)) apply(ShortWaitEnded(decoder));
+    return echo;
   };
   EXPECT_EQ(type(0x1E61), "a");
   EXPECT_EQ(type(0x00C3), "\xC3");

@@ -1,25 +1,35 @@
 """Drives the program through a pseudo-terminal, key by key, as a person at
 a terminal would."""
 
+import ctypes
 import fcntl
 import json
 import os
+import platform
 import pty
 import re
 import shlex
+import shutil
 import signal
 import struct
 import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import unittest
 
 import pexpect
 
-# The program as a command, such as qemu and a build for another processor.
-PROGRAM = sys.argv[1:] or ["build/release/interval-halving"]
+# Usage: terminal_test.py [--group CLASS] [PROGRAM...]: the tests of one
+# class (a ctest entry each), and the program as a command, such as qemu
+# and a build for another processor.
+ARGUMENTS = sys.argv[1:]
+GROUP = None
+if ARGUMENTS[:1] == ["--group"]:
+    GROUP, ARGUMENTS = ARGUMENTS[1], ARGUMENTS[2:]
+PROGRAM = ARGUMENTS or ["build/release/interval-halving"]
 del sys.argv[1:]
 # The same, as a shell types it.
 PROGRAM_LINE = shlex.join(PROGRAM)
@@ -27,16 +37,17 @@ UNDER_EMULATOR = os.path.basename(PROGRAM[0]).startswith("qemu-")
 
 # Runs the program on the terminal it is given and reports the terminal
 # settings before and after, the program's status, and any input it left.
-# Its options: signals the program starts with ignored, output flags to
-# clear on the terminal first, a file for standard output, and whether
+# Its options: signals the program starts with ignored, output and local
+# flags to clear on the terminal first, a file for standard output, and whether
 # standard input is the terminal opened for reading only, with no
 # descriptor left to open another, and a limit on the stack in KiB.
 WRAPPER = r"""
-import json, os, resource, select, signal, sys, termios, tty
+import fcntl, json, os, resource, signal, struct, sys, termios, tty
 options = json.loads(sys.argv[1])
-if options["clear_oflag"]:
+if options["clear_oflag"] or options["clear_lflag"]:
     settings = termios.tcgetattr(0)
     settings[1] &= ~options["clear_oflag"]
+    settings[3] &= ~options["clear_lflag"]
     termios.tcsetattr(0, termios.TCSANOW, settings)
 before = termios.tcgetattr(0)
 go_read, go_write = os.pipe()
@@ -62,8 +73,8 @@ _, status = os.waitpid(pid, 0)
 status = -os.WTERMSIG(status) if os.WIFSIGNALED(status) else os.WEXITSTATUS(status)
 after = termios.tcgetattr(0)
 tty.setcbreak(0, termios.TCSANOW)  # without flushing what was left
-ready, _, _ = select.select([0], [], [], 0.3)
-left = os.read(0, 100) if ready else b""
+queued = struct.unpack("i", fcntl.ioctl(0, termios.FIONREAD, bytes(4)))[0]
+left = os.read(0, queued) if queued else b""
 termios.tcsetattr(0, termios.TCSANOW, before)
 print("STATUS", status, "SAME" if before == after else "CHANGED", "LEFT", left.hex() or "-", flush=True)
 """
@@ -88,6 +99,28 @@ def has_interpreter(path):
                for i in range(count))
 
 
+def fill_pipe(fd):
+    """Fills a non-blocking pipe; gives how many bytes it took."""
+    filled = 0
+    while True:
+        try:
+            filled += os.write(fd, b"x" * 65536)
+        except BlockingIOError:
+            return filled
+
+
+def read_all(fd):
+    chunks = []
+    while chunk := os.read(fd, 65536):
+        chunks.append(chunk)
+    return b"".join(chunks)
+
+
+def bytes_queued(fd):
+    """How many bytes wait unread in a pipe or at a terminal."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, bytes(4)))[0]
+
+
 def wait_until(condition, what):
     for _ in range(1000):
         if condition():
@@ -99,6 +132,80 @@ def wait_until(condition, what):
 def process_state(pid):
     with open("/proc/%d/stat" % pid) as f:
         return f.read().rsplit(")", 1)[1].split()[0]
+
+
+def blocked_in_wait_without_timeout(pid):
+    """Whether the process sleeps in poll or ppoll with no timeout (x86-64
+    Linux)."""
+    with open("/proc/%d/syscall" % pid) as f:
+        fields = f.read().split()
+    if fields[0] == "running":
+        return False
+    number, arguments = int(fields[0]), [int(x, 16) for x in fields[1:7]]
+    poll_forever = number == 7 and arguments[2] & 0xFFFFFFFF == 0xFFFFFFFF
+    ppoll_forever = number == 271 and arguments[2] == 0
+    return poll_forever or ppoll_forever
+
+
+class SystemCalls:
+    """The system calls that a process makes meanwhile, as strace sees
+    them (none seen where strace cannot be had)."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.made = []
+
+    def __enter__(self):
+        self.tracer = None
+        if UNDER_EMULATOR or shutil.which("strace") is None:
+            return self
+        self.log = tempfile.NamedTemporaryFile("r")
+        self.tracer = subprocess.Popen(
+            ["strace", "-p", str(self.pid), "-o", self.log.name],
+            stderr=subprocess.PIPE, text=True)
+        self.tracer.stderr.readline()  # "Process N attached"
+        return self
+
+    def __exit__(self, *exception):
+        if self.tracer is not None:
+            self.tracer.send_signal(signal.SIGINT)
+            self.tracer.wait()
+            self.tracer.stderr.close()
+            # Signals are reported between "---", calls by their names.
+            self.made = [line for line in self.log.read().splitlines()
+                         if not line.startswith("---")]
+            self.log.close()
+
+
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def parent_of(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+    except FileNotFoundError:
+        return None
+
+
+def end_of(pid):
+    """The status of a child that ends within 5 s (minus the signal that
+    ended it); None if it goes on."""
+    for _ in range(500):
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            return -os.WTERMSIG(status) if os.WIFSIGNALED(status) else os.WEXITSTATUS(status)
+        time.sleep(0.01)
+    os.kill(pid, signal.SIGKILL)
+    os.waitpid(pid, 0)
+    return None
+
+
+def context_switches(pid):
+    """How often the process has given up or been taken off its processor:
+    it changes with every system call that waits."""
+    with open("/proc/%d/status" % pid) as f:
+        return [line for line in f if "ctxt_switches" in line]
 
 
 def wait_for_state(pid, state):
@@ -120,8 +227,11 @@ def input_queued(pid):
 def waiting(pid):
     """Whether the process sleeps in a wait with every signal sent to it
     handled."""
-    with open("/proc/%d/status" % pid) as f:
-        fields = dict(line.split(":", 1) for line in f if ":" in line)
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            fields = dict(line.split(":", 1) for line in f if ":" in line)
+    except FileNotFoundError:  # ended
+        return False
     return (fields["State"].split()[0] == "S" and int(fields["SigPnd"], 16) == 0
             and int(fields["ShdPnd"], 16) == 0)
 
@@ -135,18 +245,30 @@ def wait_until_waiting(pid):
 class Session:
     """The program at a terminal, with its settings checked at the end."""
 
-    def __init__(self, ignore=(), clear_oflag=0, stdout=None,
-                 read_only_input=False, stack_kib=0):
+    def __init__(self, ignore=(), clear_oflag=0, clear_lflag=0, stdout=None,
+                 read_only_input=False, stack_kib=0, traced=False):
         options = {"ignore": [int(sig) for sig in ignore],
-                   "clear_oflag": clear_oflag, "stdout": stdout,
+                   "clear_oflag": clear_oflag, "clear_lflag": clear_lflag,
+                   "stdout": stdout,
                    "read_only_input": read_only_input, "stack_kib": stack_kib}
+        # Traced, each ioctl (every terminal call) returns 5 ms late.
+        tracer = ["strace", "-o", "/dev/null", "-e", "trace=ioctl",
+                  "-e", "inject=ioctl:delay_exit=5000"] if traced else []
         self.child = pexpect.spawn(
-            sys.executable, ["-c", WRAPPER, json.dumps(options)] + PROGRAM,
+            sys.executable,
+            ["-c", WRAPPER, json.dumps(options)] + tracer + PROGRAM,
             timeout=5, dimensions=(24, 200))
+        # Each key goes out as it is typed, and a session that has ended is
+        # closed at once.
+        self.child.delaybeforesend = None
+        self.child.delayafterclose = self.child.ptyproc.delayafterclose = 0
         self.child.expect(rb"PID (\d+)\r?\n")
         self.pid = int(self.child.match.group(1))
         if stdout is None and not stack_kib:
             self.child.expect_exact(b"Enter a \r\n")
+        if traced:
+            with open("/proc/%d/task/%d/children" % (self.pid, self.pid)) as f:
+                self.pid = int(f.read().split()[0])
 
     def type(self, keys):
         self.child.send(keys)
@@ -452,6 +574,7 @@ class DialogueAtTerminal(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             log = os.path.join(folder, "log")
             s = Session(stdout=log, read_only_input=True)
+            wait_until(lambda: os.path.exists(log), "the log")
             s.type("-2\r0\r0.001\r")
             for _ in range(500):  # the last line written: the final wait
                 with open(log, "rb") as f:
@@ -465,19 +588,58 @@ class DialogueAtTerminal(unittest.TestCase):
                 self.assertEqual(f.read(), b"Enter a \nEnter b \nEnter Epsilon \n"
                                  + TYPICAL.replace("\r\n", "\n").encode())
 
-    def test_waiting_uses_no_cpu(self):
+    def test_waiting_has_no_timeout(self):
+        # At a key, and again after a lone Escape's short wait, the program
+        # sleeps in one wait with no timeout: nothing wakes it to look.
+        if UNDER_EMULATOR or platform.machine() != "x86_64":
+            self.skipTest("reads the system call numbers of x86-64 Linux")
         s = Session()
+        for keys in ["", ESC]:
+            with self.subTest(keys=keys):
+                s.type(keys)
+                wait_until_waiting(s.pid)
+                wait_until(lambda: blocked_in_wait_without_timeout(s.pid),
+                           "waiting without a timeout")
+        s.type("\x03")
+        self.assertEqual(s.finish()[1], 255)
 
-        def cpu_ticks():
-            with open("/proc/%d/stat" % s.pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            return int(fields[11]) + int(fields[12])
+    def test_no_enter_lost_to_a_discarded_stop(self):
+        # The wrapper leads its session, as under setsid or a new tmux
+        # session: the system discards the stop signals, and raw mode stays
+        # through them. In the found settings an Enter would become a LF,
+        # which a prompt ignores; echo is off there, so such an Enter would
+        # show no line break. Each of the program's terminal calls is held
+        # up for 5 ms (under strace), so that the Enter is typed while the
+        # found settings are in force, if they ever are.
+        if UNDER_EMULATOR or shutil.which("strace") is None:
+            self.skipTest("needs strace, on the program itself")
+        s = Session(clear_lflag=termios.ECHO, traced=True)
+        for sig in [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]:
+            for trial in range(50):
+                os.kill(s.pid, sig)
+                while not waiting(s.pid):
+                    settings = termios.tcgetattr(s.child.child_fd)
+                    if settings[3] & termios.ICANON:
+                        break  # given back: type now
+                s.type("\r")  # a blank line: only its line break echoed
+                if s.child.expect_exact([b"\r\n", pexpect.TIMEOUT], timeout=2):
+                    self.fail("Enter lost after %s, try %d" % (sig.name, trial))
+        s.type("-2\r")
+        s.expect("-2\r\nEnter b \r\n")
+        s.type("\x03")
+        shown, status, same, left = s.finish()
+        self.assertEqual((status, same), (255, True))
 
-        before = cpu_ticks()
-        time.sleep(1.0)
-        s.type(ESC)  # the lone Escape wait, then waiting again
-        time.sleep(1.0)
-        self.assertLessEqual(cpu_ticks() - before, 2)
+    def test_continue_without_a_stop_draws_nothing(self):
+        s = Session()
+        s.type("5")
+        s.expect("5")
+        for _ in range(100):
+            os.kill(s.pid, signal.SIGCONT)
+            wait_until_waiting(s.pid)
+        s.type("\r")
+        s.expect("\r\nEnter b \r\n")
+        self.assertEqual(s.child.before, b"")
         s.type("\x03")
         self.assertEqual(s.finish()[1], 255)
 
@@ -526,32 +688,51 @@ class NonBlockingStreams(unittest.TestCase):
         in_read, in_write = os.pipe()
         for fd in (out_write, in_read):
             os.set_blocking(fd, False)
-        filler = b"x" * 65536
-        filled = 0
-        while True:  # full: the program's first write finds no room
-            try:
-                filled += os.write(out_write, filler)
-            except BlockingIOError:
-                break
+        filled = fill_pipe(out_write)
         child = subprocess.Popen(PROGRAM, stdin=in_read, stdout=out_write)
         os.close(out_write)
         os.close(in_read)
+        # The first write finds no room and waits for it.
+        wait_until(lambda: waiting(child.pid), "waiting for room")
+        shown = []
+        reader = threading.Thread(target=lambda: shown.append(read_all(out_read)))
+        reader.start()
         for part in given:  # input comes a piece at a time
-            time.sleep(0.1)
             try:
                 os.write(in_write, part.encode())
             except BrokenPipeError:  # it has ended already
                 break
+            wait_until(lambda: child.poll() is not None or
+                       (bytes_queued(in_write) == 0 and waiting(child.pid)),
+                       "the piece read")
         os.close(in_write)
-        time.sleep(0.5)
-        shown = b""
-        while True:
-            chunk = os.read(out_read, 65536)
-            if not chunk:
-                break
-            shown += chunk
+        reader.join()
         os.close(out_read)
-        return child.wait(timeout=5), shown[filled:]
+        return child.wait(timeout=5), shown[0][filled:]
+
+    def test_break_while_output_waits_for_room(self):
+        # A pipe that never drains: the break ends the run all the same,
+        # blocking output or not.
+        for blocking in [True, False]:
+            with self.subTest(blocking=blocking):
+                out_read, out_write = os.pipe()
+                os.set_blocking(out_write, False)
+                fill_pipe(out_write)
+                os.set_blocking(out_write, blocking)
+                child = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE,
+                                         stdout=out_write)
+                os.close(out_write)
+                wait_until(lambda: waiting(child.pid), "waiting for room")
+                os.kill(child.pid, signal.SIGINT)
+                try:
+                    status = child.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    child.kill()
+                    child.wait()
+                    status = None
+                child.stdin.close()
+                os.close(out_read)
+                self.assertEqual(status, 255)
 
     def test_output_full_for_a_moment(self):
         status, shown = self.run_with_full_output(["-2\n0", "\n0.0", "01\n", "q"])
@@ -614,6 +795,8 @@ class TypeAhead(unittest.TestCase):
         child = pexpect.spawn(
             "sh", ["-c", PROGRAM_LINE + '; echo STATUS $?; read -r line; echo "READ[$line]"'],
             timeout=5, dimensions=(24, 200))
+        child.delaybeforesend = None
+        child.delayafterclose = child.ptyproc.delayafterclose = 0
         child.expect_exact(b"Enter a \r\n")
         with open("/proc/%d/task/%d/children" % (child.pid, child.pid)) as f:
             pid = int(f.read().split()[0])
@@ -631,7 +814,12 @@ class TypeAhead(unittest.TestCase):
         child.expect(pexpect.EOF)
 
     def test_keys_after_the_end_stay_for_the_shell(self):
-        self.run_then_read(["-2\r", "0\r", "0.001\r", "xls\r"], 0, b"ls\rafter")
+        # The final key is read alone: the rest of a burst typed at the
+        # final wait stays, every time.
+        for trial in range(5):
+            with self.subTest(trial=trial):
+                self.run_then_read(["-2\r", "0\r", "0.001\r", "xls\r"], 0,
+                                   b"ls\rafter")
         self.run_then_read(["1,5\recho hi\r"], 106, b"echo hi\rafter")
         self.run_then_read(["12\x03echo hi\r"], 255, b"after")
 
@@ -646,6 +834,8 @@ class Shell:
         self.child = pexpect.spawn(
             shell, options, timeout=5, dimensions=(24, 200),
             env={"PS1": "$ ", "PATH": os.environ["PATH"], "TERM": "dumb"})
+        self.child.delaybeforesend = None
+        self.child.delayafterclose = self.child.ptyproc.delayafterclose = 0
         self.child.expect_exact("$ ")
         self.settings = self.settings_now()
 
@@ -800,33 +990,93 @@ class JobControl(unittest.TestCase):
                 self.assertEqual(shell.settings_now(), shell.settings)
                 shell.close()
 
-    def test_continued_in_the_background_then_brought_to_the_foreground(self):
-        # bash's `fg` sends no SIGCONT to a job that runs in the background
-        # (after `bg`); dash's does.
-        for name in ["bash", "dash"]:
-            for sig in [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]:
-                for commands in [["bg; fg"], ["bg", "fg"]]:
-                    with self.subTest(shell=name, signal=sig, commands=commands):
-                        shell = Shell(name)
-                        pid = shell.start_in_foreground()
-                        shell.child.send("12")
-                        shell.child.expect_exact("12")
-                        os.kill(pid, sig)
+    def test_continued_in_the_background_stops_at_its_wait(self):
+        # After `bg` the job stops itself with SIGTTIN at its wait for a
+        # key, as a job that reads its terminal does, and draws nothing on
+        # the shell's screen; `fg` (bash's sends no SIGCONT to a job that
+        # runs) brings it back with its line drawn again. SIGSTOP is never
+        # seen by the program: bash puts its own settings back meanwhile.
+        for name, sig in [("bash", signal.SIGTSTP), ("bash", signal.SIGSTOP),
+                          ("dash", signal.SIGTSTP), ("dash", signal.SIGTTOU)]:
+            for commands in [["bg; fg"], ["bg", "fg"]]:
+                with self.subTest(shell=name, signal=sig, commands=commands):
+                    shell = Shell(name)
+                    pid = shell.start_in_foreground()
+                    shell.child.send("12")
+                    shell.child.expect_exact("12")
+                    os.kill(pid, sig)
+                    shell.child.expect_exact("$ ")
+                    if len(commands) == 2:
+                        shell.child.sendline("bg")
                         shell.child.expect_exact("$ ")
-                        for command in commands[:-1]:
-                            shell.child.sendline(command)
-                            shell.child.expect_exact("$ ")
-                            wait_until(lambda: waiting(pid), "waiting in the background")
-                        shell.child.sendline(commands[-1])
-                        shell.child.expect_exact("\r\nEnter a \r\n12")
-                        shell.child.send("\x7f5\r")  # raw: the program's Backspace
-                        shell.child.expect_exact("\b \b5\r\nEnter b \r\n")
-                        shell.child.send("\x03")
-                        shell.child.expect_exact("^C\r\n")
-                        shell.child.expect_exact("$ ")
-                        self.assertEqual(shell.run("echo $?").split()[-1], "255")
-                        self.assertEqual(shell.settings_now(), shell.settings)
-                        shell.close()
+                        wait_for_state(pid, "T")
+                        # Stopped, it makes no system call and writes
+                        # nothing while the shell runs a command: seen
+                        # under strace where it can be had, else in its
+                        # count of waits (which strace's own stops change).
+                        switches = context_switches(pid)
+                        with SystemCalls(pid) as calls:
+                            said = shell.run("echo MARK")
+                        self.assertEqual(calls.made, [])
+                        if calls.tracer is None:
+                            self.assertEqual(context_switches(pid), switches)
+                        self.assertNotIn("Enter a", said)
+                        self.assertEqual(process_state(pid), "T")
+                    else:
+                        # At once: the shell's `fg` comes before the program
+                        # runs again, as when typed (a `fg` that comes after
+                        # it has stopped is the other case). On one
+                        # processor, the program runs only when the shell
+                        # cannot.
+                        cpu = {min(os.sched_getaffinity(0))}
+                        os.sched_setaffinity(shell.child.pid, cpu)
+                        os.sched_setaffinity(pid, cpu)
+                        os.sched_setscheduler(pid, os.SCHED_IDLE, os.sched_param(0))
+                    shell.child.sendline(commands[-1])
+                    shell.child.expect_exact("\r\nEnter a \r\n12")
+                    os.sched_setscheduler(pid, os.SCHED_OTHER, os.sched_param(0))
+                    shell.child.send("\x7f5\r")  # raw: the program's Backspace
+                    shell.child.expect_exact("\b \b5\r\nEnter b \r\n")
+                    self.assertNotIn(b"Enter a", shell.child.before)  # drawn once
+                    for value in ["0", "0.001"]:
+                        shell.child.send(value + "\r")
+                        shell.child.expect_exact(value + "\r\n")
+                    shell.child.expect(r"Iteration steps= +\S+\r\n")
+                    shell.child.send("q")
+                    shell.child.expect_exact("$ ")
+                    self.assertEqual(shell.run("echo $?").split()[-1], "0")
+                    self.assertEqual(shell.settings_now(), shell.settings)
+                    shell.close()
+
+    def test_terminal_closing_behind_a_background_job_ends_it(self):
+        # Stopped from outside and continued with `bg`, the job stops at its
+        # wait; then its terminal closes. dash sends its jobs no SIGHUP, but
+        # the system hangs up a stopped job whose shell has gone: death by
+        # SIGHUP. With SIGHUP ignored the terminal's end is the end of input
+        # at the prompt: 106. bash, as it exits, ends its stopped jobs with
+        # SIGTERM. The program, orphaned, is reaped here.
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.assertEqual(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0)
+        try:
+            for name, ignore_hangup, status in [("dash", False, -signal.SIGHUP),
+                                                ("dash", True, 106),
+                                                ("bash", True, -signal.SIGTERM)]:
+                with self.subTest(shell=name, ignore_hangup=ignore_hangup):
+                    shell = Shell(name)
+                    if ignore_hangup:
+                        shell.run("trap '' HUP")
+                    pid = shell.start_in_foreground()
+                    os.kill(pid, signal.SIGTSTP)
+                    shell.child.expect_exact("$ ")
+                    shell.child.sendline("bg")
+                    shell.child.expect_exact("$ ")
+                    wait_for_state(pid, "T")
+                    shell.child.close(force=True)
+                    wait_until(lambda: parent_of(pid) == os.getpid(),
+                               "the program orphaned")
+                    self.assertEqual(end_of(pid), status)
+        finally:
+            libc.prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0)
 
     def test_stop_at_the_final_wait_draws_the_last_line_again(self):
         shell = Shell("dash")
@@ -846,4 +1096,4 @@ class JobControl(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    unittest.main(defaultTest=GROUP)

@@ -9,14 +9,12 @@
 
 #include <cstring>
 
-#include "console/terminal.h"
+#include "console/console.h"
 #include "windows/control.h"
 
 namespace {
 
 DWORD event = CTRL_C_EVENT;
-
-void NothingToRedraw() {}  // input is a pipe: no line is ever drawn again
 
 DWORD WINAPI SendLater(void*) {
   Sleep(300);
@@ -29,14 +27,14 @@ DWORD WINAPI SendLater(void*) {
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   if (std::strcmp(argv[1], "break") == 0) event = CTRL_BREAK_EVENT;
-  halving::terminal::Open(NothingToRedraw);
+  halving::OpenConsole();
   if (std::strcmp(argv[2], "busy") == 0) {
     halving::terminal::OnControl(event);
   } else if (CreateThread(nullptr, 0, SendLater, nullptr, 0, nullptr) ==
              nullptr) {
     return 2;
   }
-  unsigned char input;
-  halving::terminal::ReadInput(&input, 1);  // input that never comes
+  halving::InputLine token;
+  halving::ReadToken(token);  // input that never comes
   return 1;
 }
