@@ -440,10 +440,13 @@ class Waits(unittest.TestCase):
                 self.assertEqual(program.shown.decode(), "".join(TYPICAL_LINES[:shown]) + "^C\n")
 
     @unittest.skipIf(WINDOWS_BUILD, "no SIGINT: windows_control_test sends the events")
-    def test_break_while_busy_strikes_after_the_next_line(self):
+    def test_break_while_output_is_blocked_ends_the_run(self):
         # Output into a pipe of one page, filled so that the prompts fit and
-        # the first result line does not: the program is stopped inside that
-        # line's write when the break comes, and it ends once the line is out.
+        # the first result line does not, and never read while the program
+        # runs: the program is stopped inside that line's write when the
+        # break comes. A write never waits for room once the break has come,
+        # so the run ends at once, with what did not fit (the line and the
+        # break's "^C") left unwritten.
         reader, writer = os.pipe()
         fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
         room = fcntl.fcntl(writer, fcntl.F_GETPIPE_SZ)
@@ -457,12 +460,11 @@ class Waits(unittest.TestCase):
                        and process_state(program.child.pid) == "S",
                        "stopped in the write of the first result")
             os.kill(program.child.pid, signal.SIGINT)
+            self.assertEqual(program.finish(), 255)
             shown = read_to_end(reader)
         finally:
             os.close(reader)
-        self.assertEqual(program.finish(), 255)
-        self.assertEqual(shown.decode(), filler.decode() + PROMPTS + TYPICAL_LINES[3] + "^C\n")
-
+        self.assertEqual(shown.decode(), filler.decode() + PROMPTS)
 
 if __name__ == "__main__":
     unittest.main()
