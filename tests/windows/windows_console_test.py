@@ -220,10 +220,12 @@ class ConsoleStateOnEveryEnding(unittest.TestCase):
                     for key in keys:
                         if key == "q":  # the final key, once it is awaited
                             console.wait_for(RESULTS[2])
-                        if key in ("Enter", "C-c"):
-                            console.keys(key)
-                        else:
                             console.text(key)
+                        elif key in ("Enter", "C-c"):
+                            console.keys(key)
+                        else:  # the next key once this text is shown
+                            console.text(key)
+                            console.wait_for_last_line(key)
                     self.assertEqual(console.status(), status)
                     console.wait_for("console state")
                     self.assertIn("console state same", console.shown())
