@@ -10,4 +10,9 @@ namespace halving::terminal {
 // calls it directly: wine never sends a handler CTRL_BREAK_EVENT.
 BOOL WINAPI OnControl(DWORD event);
 
+// Whether the program is in a wait for input now, where an event ends the
+// run from the handler's own thread: for the same test, which sends its
+// event once the wait has begun.
+bool Waiting();
+
 }  // namespace halving::terminal

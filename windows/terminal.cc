@@ -148,6 +148,8 @@ void AwaitLateBreak() {
 
 }  // namespace
 
+bool Waiting() { return phase == kWaiting; }
+
 BOOL WINAPI OnControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:

@@ -16,8 +16,9 @@ namespace {
 
 DWORD event = CTRL_C_EVENT;
 
+// Sends the event once the program waits for its input.
 DWORD WINAPI SendLater(void*) {
-  Sleep(300);
+  while (!halving::terminal::Waiting()) SwitchToThread();
   halving::terminal::OnControl(event);
   return 0;
 }
