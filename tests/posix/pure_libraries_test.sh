@@ -17,7 +17,7 @@ if ! printf '%s\n' "$undefined" | grep -q '^_ZN7halving8terminal'; then
   exit 1
 fi
 outside=$(printf '%s\n' "$undefined" |
-  grep -vE '^(_ZNK?7halving|mem(cpy|move|set|cmp|chr)$|__aeabi_|__(u?(div|mod)|ash[lr]|lshr|mul|neg|u?cmp|clz|ctz|popcount)[sdt]i[0-9]$|__gxx_personality_v0$|_GLOBAL_OFFSET_TABLE_$)' ||
+  grep -vE '^(_ZNK?7halving|mem(cpy|move|set|cmp|chr)$|__aeabi_|__(u?(div|mod|divmod)|ash[lr]|lshr|mul|neg|u?cmp|clz|ctz|popcount)[sdt]i[0-9]$|__gxx_personality_v0$|_GLOBAL_OFFSET_TABLE_$)' ||
   true)
 if [ -n "$outside" ]; then
   echo "the pure libraries call what is not theirs:"
