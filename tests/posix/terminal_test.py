@@ -129,6 +129,14 @@ def wait_until(condition, what):
     raise AssertionError("never " + what)
 
 
+def file_ends_with(path, text):
+    try:
+        with open(path, "rb") as f:
+            return f.read().endswith(text)
+    except FileNotFoundError:
+        return False
+
+
 def process_state(pid):
     with open("/proc/%d/stat" % pid) as f:
         return f.read().rsplit(")", 1)[1].split()[0]
@@ -556,7 +564,7 @@ class DialogueAtTerminal(unittest.TestCase):
             s.expect("\b \b")
             s.type("\x04-2\r0\r0.001\r")
             s.expect("-2\r\n0\r\n0.001\r\n")
-            wait_until(lambda: open(log, "rb").read().endswith(b"Iteration steps=  1.1000000000E+01\n"),
+            wait_until(lambda: file_ends_with(log, b"Iteration steps=  1.1000000000E+01\n"),
                        "the last result")
             s.type("q")  # one key, no Enter
             shown, status, same, left = s.finish()
@@ -574,13 +582,13 @@ class DialogueAtTerminal(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             log = os.path.join(folder, "log")
             s = Session(stdout=log, read_only_input=True)
-            wait_until(lambda: os.path.exists(log), "the log")
+            # The first prompt is written once the terminal is raw: keys
+            # typed before would be read as the terminal's own settings
+            # make them (Enter as a line feed).
+            wait_until(lambda: file_ends_with(log, b"Enter a \n"), "the first prompt")
             s.type("-2\r0\r0.001\r")
-            for _ in range(500):  # the last line written: the final wait
-                with open(log, "rb") as f:
-                    if f.read().endswith(b"Iteration steps=  1.1000000000E+01\n"):
-                        break
-                time.sleep(0.01)
+            wait_until(lambda: file_ends_with(log, b"Iteration steps=  1.1000000000E+01\n"),
+                       "the last result")
             s.type("q")
             shown, status, same, left = s.finish()
             self.assertEqual((shown, status, same, left), (b"", 0, True, "-"))
@@ -1021,7 +1029,9 @@ class JobControl(unittest.TestCase):
                         if calls.tracer is None:
                             self.assertEqual(context_switches(pid), switches)
                         self.assertNotIn("Enter a", said)
-                        self.assertEqual(process_state(pid), "T")
+                        # strace's detach may set it going, and then it
+                        # stops again at its wait.
+                        wait_for_state(pid, "T")
                     else:
                         # At once: the shell's `fg` comes before the program
                         # runs again, as when typed (a `fg` that comes after
@@ -1054,7 +1064,9 @@ class JobControl(unittest.TestCase):
         # the system hangs up a stopped job whose shell has gone: death by
         # SIGHUP. With SIGHUP ignored the terminal's end is the end of input
         # at the prompt: 106. bash, as it exits, ends its stopped jobs with
-        # SIGTERM. The program, orphaned, is reaped here.
+        # SIGTERM. The program, orphaned, is reaped here; bash may also reap
+        # a job it has ended before it exits itself, and then the program's
+        # end shows only as its going away.
         libc = ctypes.CDLL(None, use_errno=True)
         self.assertEqual(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0)
         try:
@@ -1072,8 +1084,10 @@ class JobControl(unittest.TestCase):
                     shell.child.expect_exact("$ ")
                     wait_for_state(pid, "T")
                     shell.child.close(force=True)
-                    wait_until(lambda: parent_of(pid) == os.getpid(),
-                               "the program orphaned")
+                    wait_until(lambda: parent_of(pid) in (os.getpid(), None),
+                               "the program orphaned or ended")
+                    if name == "bash" and parent_of(pid) is None:
+                        continue  # ended, and reaped by bash
                     self.assertEqual(end_of(pid), status)
         finally:
             libc.prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0)
