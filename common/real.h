@@ -77,12 +77,14 @@ constexpr Rounded RoundAndPack(std::uint64_t sign, int exponent,
   const std::uint64_t rounded =
       (significand + (kHalf - 1) + (significand >> kDropped & 1)) >> kDropped;
   // Adding the significand, leading 1 and all, to the exponent less one
-  // makes the carry of a rounding up to 2^40 one more in the exponent. A
-  // Real's magnitude lies in [2^39, 2^47); an exponent below 1 wraps round
-  // to a large word.
+  // makes the carry of a rounding up to 2^40 one more in the exponent.
   const std::uint64_t magnitude =
       (static_cast<std::uint64_t>(exponent - 1) << kFractionBits) + rounded;
-  if (magnitude - kHiddenBit >= kSignBit - kHiddenBit) [[unlikely]] {
+  // An exponent from 1 to 254 stays in range even with that carry; at the
+  // edges the magnitude tells, which lies in [2^39, 2^47) for a Real (an
+  // exponent below 1 wraps round to a large word).
+  if (static_cast<unsigned>(exponent - 1) >= kMaxExponent - 1 &&
+      magnitude - kHiddenBit >= kSignBit - kHiddenBit) [[unlikely]] {
     // The value of an overflow is never used, as the run stops there. It
     // is left to depend on the operands, so that the code after one
     // operation's stop is not the same as after another's, which a
@@ -93,11 +95,10 @@ constexpr Rounded RoundAndPack(std::uint64_t sign, int exponent,
   return {Real{sign | magnitude}, false};
 }
 
-// `whole` * 2^(exponent - 129 - 62), rounded, for `whole` below 2^63: its
-// leading 1 moved up to bit 62 first. Zero gives +0.
+// `whole` * 2^(exponent - 129 - 62), rounded, for a nonzero `whole` below
+// 2^63: its leading 1 moved up to bit 62 first.
 constexpr Rounded RoundScaled(std::uint64_t sign, int exponent,
                               std::uint64_t whole) {
-  if (whole == 0) return {Real{}, false};
   const int shift = std::countl_zero(whole) - 1;
   return RoundAndPack(sign, exponent - shift, whole << shift);
 }
@@ -107,6 +108,13 @@ namespace real_internal {
 // The significand of a nonzero Real.
 constexpr std::uint64_t Significand(std::uint64_t image) {
   return (image & kFractionMask) | kHiddenBit;
+}
+
+// The significand of a nonzero magnitude moved up to bit 61: its fraction
+// moved to the top of the word, which drops the exponent, then back down
+// three places below the leading 1. Shifts take no 64-bit constants.
+constexpr std::uint64_t SignificandAt61(std::uint64_t magnitude) {
+  return magnitude << 25 >> 3 | std::uint64_t{1} << 61;
 }
 
 }  // namespace real_internal
@@ -128,8 +136,8 @@ constexpr Rounded Sum(Real x, Real y) {
   // bits below, so that aligning by up to 22 places loses nothing; further
   // places jam what is shifted out into bit 0, well below the guard bit.
   // From 62 places on, the smaller is all sticky.
-  const std::uint64_t sig_larger = real_internal::Significand(larger) << 22;
-  const std::uint64_t sig_smaller = real_internal::Significand(smaller) << 22;
+  const std::uint64_t sig_larger = real_internal::SignificandAt61(larger);
+  const std::uint64_t sig_smaller = real_internal::SignificandAt61(smaller);
   const int shift = exponent - static_cast<int>(smaller >> kFractionBits);
   std::uint64_t addend = 1;
   if (shift <= 22) {
@@ -138,10 +146,12 @@ constexpr Rounded Sum(Real x, Real y) {
     const std::uint64_t lost = sig_smaller & ~(~std::uint64_t{0} << shift);
     addend = sig_smaller >> shift | (lost != 0 ? 1 : 0);
   }
-  // Exact cancellation gives +0.
-  const bool same_sign = ((x.image ^ y.image) & kSignBit) == 0;
-  return RoundScaled(sign, exponent + 1,
-                     same_sign ? sig_larger + addend : sig_larger - addend);
+  std::uint64_t sum = sig_larger + addend;
+  if (((x.image ^ y.image) & kSignBit) != 0) {
+    sum = sig_larger - addend;
+    if (sum == 0) return {Real{}, false};  // exact cancellation gives +0
+  }
+  return RoundScaled(sign, exponent + 1, sum);
 }
 
 // x plus y with its sign turned: a zero y gives a sign to nothing, as Sum
@@ -161,12 +171,13 @@ constexpr Rounded Product(Real x, Real y) {
   const std::uint64_t low = sig_x * (sig_y & 0x1FFFF);
   std::uint64_t product =
       (sig_x * (sig_y >> 17) + (low >> 17)) | ((low & 0x1FFFF) != 0 ? 1 : 0);
+  int exponent = ExponentOf(x) + ExponentOf(y) - kExponentBias + 1;
   // The leading 1 at bit 62, or at 61 and then moved up one place.
-  const int high = static_cast<int>(product >> 62);
-  product <<= 1 - high;
-  return RoundAndPack((x.image ^ y.image) & kSignBit,
-                      ExponentOf(x) + ExponentOf(y) - kExponentBias + high,
-                      product);
+  if (product >> 62 == 0) {
+    product <<= 1;
+    --exponent;
+  }
+  return RoundAndPack((x.image ^ y.image) & kSignBit, exponent, product);
 }
 
 // n / d for a divisor below 2^40, as a significand: whole quotient bits

@@ -94,7 +94,7 @@ void ForEachDigit(const Digits& digits, Take take) {
   }
 }
 
-// word * 2^(exponent - 129 - 63), rounded, for any 64-bit word: one with
+// word * 2^(exponent - 129 - 63), rounded, for any nonzero word: one with
 // its top bit set is halved for RoundAndPack, the bit shifted out jammed
 // into bit 0, where it only counts as sticky.
 Rounded RoundWord(std::uint64_t sign, int exponent, std::uint64_t word) {
