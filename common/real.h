@@ -99,8 +99,8 @@ constexpr Rounded RoundAndPack(std::uint64_t sign, int exponent,
 // 2^63: its leading 1 moved up to bit 62 first.
 constexpr Rounded RoundScaled(std::uint64_t sign, int exponent,
                               std::uint64_t whole) {
-  const int shift = std::countl_zero(whole) - 1;
-  return RoundAndPack(sign, exponent - shift, whole << shift);
+  const int zeros = std::countl_zero(whole);
+  return RoundAndPack(sign, exponent + 1 - zeros, whole << (zeros - 1));
 }
 
 namespace real_internal {
