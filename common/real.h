@@ -61,46 +61,46 @@ struct Rounded {
 
 // The one rounding step that every operation and every number read ends
 // in, with `sign` the sign bit of the result. `significand` holds the exact
-// result with its leading 1 at bit 63 (any inexact remainder below bit 0 jammed
-// into bit 0), scaled so that the value is significand / 2^63 * 2^(exponent -
-// 129). Keeps 40 bits, rounding to nearest with ties to even on the guard bit
-// (bit 23) and the sticky bits below it; then a result above the largest Real
-// overflows and one below the smallest becomes +0.
+// result with its leading 1 at bit 62 (any inexact remainder below bit 0
+// jammed into bit 0), scaled so that the value is significand / 2^62 *
+// 2^(exponent - 129). Keeps 40 bits, rounding to nearest with ties to even on
+// the guard bit (bit 22) and the sticky bits below it; then a result above
+// the largest Real overflows and one below the smallest becomes +0.
 constexpr Rounded RoundAndPack(std::uint64_t sign, int exponent,
                                std::uint64_t significand) {
-  constexpr int kDropped = 64 - 40;
+  constexpr int kDropped = 62 - kFractionBits;
   constexpr std::uint64_t kHalf = std::uint64_t{1} << (kDropped - 1);
-  std::uint64_t rounded = significand >> kDropped;
-  // Up where the dropped bits lie above half a unit, or on half a unit
-  // where the last bit that stays is 1.
-  const std::uint64_t dropped = significand & (2 * kHalf - 1);
-  rounded += dropped + (rounded & 1) > kHalf ? 1 : 0;
-  // 1.11...1 rounded up to 10.00...0 is one more in the exponent.
-  const int rounded_exponent = exponent + static_cast<int>(rounded >> 40);
-  if (static_cast<unsigned>(rounded_exponent - 1) >= kMaxExponent)
-      [[unlikely]] {
+  // Just under half a unit, and one more where the last bit that stays is
+  // 1, carries into the bits that stay exactly where the dropped bits lie
+  // above half a unit or on half a unit of an odd result; bit 63 leaves
+  // room for that carry.
+  const std::uint64_t rounded =
+      (significand + (kHalf - 1) + (significand >> kDropped & 1)) >> kDropped;
+  // Adding the significand, leading 1 and all, to the exponent less one
+  // makes the carry of a rounding up to 2^40 one more in the exponent.
+  const std::uint64_t magnitude =
+      (static_cast<std::uint64_t>(exponent - 1) << kFractionBits) + rounded;
+  // An exponent from 1 to 254 stays in range even with that carry; at the
+  // edges the magnitude tells, which lies in [2^39, 2^47) for a Real (an
+  // exponent below 1 wraps round to a large word).
+  if (static_cast<unsigned>(exponent - 1) >= kMaxExponent - 1 &&
+      magnitude - kHiddenBit >= kSignBit - kHiddenBit) [[unlikely]] {
     // The value of an overflow is never used, as the run stops there. It
     // is left to depend on the operands, so that the code after one
     // operation's stop is not the same as after another's, which a
     // compiler could merge into one place, and so one location.
-    const bool overflow = rounded_exponent > kMaxExponent;
+    const bool overflow = exponent > 0;
     return {Real{overflow ? significand : 0}, overflow};
   }
-  // Adding the significand, leading 1 and all, to the exponent less one
-  // makes the carry of a rounding up to 2^40 itself.
-  return {
-      Real{sign | ((static_cast<std::uint64_t>(exponent - 1) << kFractionBits) +
-                   rounded)},
-      false};
+  return {Real{sign | magnitude}, false};
 }
 
-// `whole` * 2^(exponent - 129 - 63), rounded: its leading 1 moved up to bit
-// 63 first. Zero gives +0.
+// `whole` * 2^(exponent - 129 - 62), rounded, for a nonzero `whole` below
+// 2^63: its leading 1 moved up to bit 62 first.
 constexpr Rounded RoundScaled(std::uint64_t sign, int exponent,
                               std::uint64_t whole) {
-  if (whole == 0) return {Real{}, false};
-  const int shift = std::countl_zero(whole);
-  return RoundAndPack(sign, exponent - shift, whole << shift);
+  const int zeros = std::countl_zero(whole);
+  return RoundAndPack(sign, exponent + 1 - zeros, whole << (zeros - 1));
 }
 
 namespace real_internal {
@@ -108,6 +108,13 @@ namespace real_internal {
 // The significand of a nonzero Real.
 constexpr std::uint64_t Significand(std::uint64_t image) {
   return (image & kFractionMask) | kHiddenBit;
+}
+
+// The significand of a nonzero magnitude moved up to bit 61: its fraction
+// moved to the top of the word, which drops the exponent, then back down
+// three places below the leading 1. Shifts take no 64-bit constants.
+constexpr std::uint64_t SignificandAt61(std::uint64_t magnitude) {
+  return magnitude << 25 >> 3 | std::uint64_t{1} << 61;
 }
 
 }  // namespace real_internal
@@ -125,20 +132,26 @@ constexpr Rounded Sum(Real x, Real y) {
   }
   if (smaller == 0) return {Real{sign | larger}, false};
   const int exponent = static_cast<int>(larger >> kFractionBits);
-  // Leading 1 at bit 62, leaving a bit above for the carry of a sum and 23
-  // bits below, so that aligning by up to 23 places loses nothing and the
-  // sticky bit jammed into bit 0 lies well below the guard bit. From 63
-  // places on, the smaller is all sticky.
-  const std::uint64_t sig_larger = real_internal::Significand(larger) << 23;
-  const std::uint64_t sig_smaller = real_internal::Significand(smaller) << 23;
-  int shift = exponent - static_cast<int>(smaller >> kFractionBits);
-  if (shift > 63) shift = 63;
-  const std::uint64_t lost = sig_smaller & ~(~std::uint64_t{0} << shift);
-  const std::uint64_t addend = sig_smaller >> shift | (lost != 0 ? 1 : 0);
-  // Exact cancellation gives +0.
-  const bool same_sign = ((x.image ^ y.image) & kSignBit) == 0;
-  return RoundScaled(sign, exponent + 1,
-                     same_sign ? sig_larger + addend : sig_larger - addend);
+  // Leading 1 at bit 61, leaving a bit above for the carry of a sum and 22
+  // bits below, so that aligning by up to 22 places loses nothing; further
+  // places jam what is shifted out into bit 0, well below the guard bit.
+  // From 62 places on, the smaller is all sticky.
+  const std::uint64_t sig_larger = real_internal::SignificandAt61(larger);
+  const std::uint64_t sig_smaller = real_internal::SignificandAt61(smaller);
+  const int shift = exponent - static_cast<int>(smaller >> kFractionBits);
+  std::uint64_t addend = 1;
+  if (shift <= 22) {
+    addend = sig_smaller >> shift;
+  } else if (shift < 62) {
+    const std::uint64_t lost = sig_smaller & ~(~std::uint64_t{0} << shift);
+    addend = sig_smaller >> shift | (lost != 0 ? 1 : 0);
+  }
+  std::uint64_t sum = sig_larger + addend;
+  if (((x.image ^ y.image) & kSignBit) != 0) {
+    sum = sig_larger - addend;
+    if (sum == 0) return {Real{}, false};  // exact cancellation gives +0
+  }
+  return RoundScaled(sign, exponent + 1, sum);
 }
 
 // x plus y with its sign turned: a zero y gives a sign to nothing, as Sum
@@ -150,20 +163,21 @@ constexpr Rounded Difference(Real x, Real y) {
 constexpr Rounded Product(Real x, Real y) {
   if (x.image == 0 || y.image == 0) return {Real{}, false};
   // Two 40-bit significands give an 80-bit product with its leading 1 at
-  // bit 78 or 79. Its top 64 bits come from the high 24 bits of y, and from
-  // its low 16 bits moved down past the 16 bits below them, which are
-  // sticky: plain 64-bit arithmetic on every processor, no sum above 2^64.
+  // bit 78 or 79. Its top 63 bits come from the high 23 bits of y, and from
+  // its low 17 bits moved down past the 17 bits below them, which are
+  // sticky: plain 64-bit arithmetic on every processor, no sum above 2^63.
   const std::uint64_t sig_x = real_internal::Significand(x.image);
   const std::uint64_t sig_y = real_internal::Significand(y.image);
-  const std::uint64_t low = sig_x * (sig_y & 0xFFFF);
+  const std::uint64_t low = sig_x * (sig_y & 0x1FFFF);
   std::uint64_t product =
-      (sig_x * (sig_y >> 16) + (low >> 16)) | ((low & 0xFFFF) != 0 ? 1 : 0);
-  // The leading 1 at bit 63, or at 62 and then moved up one place.
-  const int high = static_cast<int>(product >> 63);
-  product <<= 1 - high;
-  return RoundAndPack((x.image ^ y.image) & kSignBit,
-                      ExponentOf(x) + ExponentOf(y) - kExponentBias + high,
-                      product);
+      (sig_x * (sig_y >> 17) + (low >> 17)) | ((low & 0x1FFFF) != 0 ? 1 : 0);
+  int exponent = ExponentOf(x) + ExponentOf(y) - kExponentBias + 1;
+  // The leading 1 at bit 62, or at 61 and then moved up one place.
+  if (product >> 62 == 0) {
+    product <<= 1;
+    --exponent;
+  }
+  return RoundAndPack((x.image ^ y.image) & kSignBit, exponent, product);
 }
 
 // n / d for a divisor below 2^40, as a significand: whole quotient bits
@@ -195,7 +209,7 @@ constexpr Rounded Quotient(Real x, Real y) {
   // bits / 2^(23 + scale) is the quotient of the significands.
   return RoundScaled(
       (x.image ^ y.image) & kSignBit,
-      ExponentOf(x) - ExponentOf(y) + kExponentBias + 63 - 23 - scale, bits);
+      ExponentOf(x) - ExponentOf(y) + kExponentBias + 62 - 23 - scale, bits);
 }
 
 constexpr Real Abs(Real x) { return Real{x.image & kMagnitudeMask}; }

@@ -94,6 +94,14 @@ void ForEachDigit(const Digits& digits, Take take) {
   }
 }
 
+// word * 2^(exponent - 129 - 63), rounded, for any nonzero word: one with
+// its top bit set is halved for RoundAndPack, the bit shifted out jammed
+// into bit 0, where it only counts as sticky.
+Rounded RoundWord(std::uint64_t sign, int exponent, std::uint64_t word) {
+  if (word >> 63 == 0) return RoundScaled(sign, exponent - 1, word);
+  return RoundAndPack(sign, exponent, word >> 1 | (word & 1));
+}
+
 // The largest power of five below 2^40, the bound of QuotientBits.
 constexpr int kQuickFives = 17;
 
@@ -111,7 +119,7 @@ bool ConvertQuickly(std::uint64_t sign, std::uint64_t d, int power,
             d, kPowersOfFive[static_cast<std::size_t>(power)], &scaled)) {
       return false;
     }
-    rounded = RoundScaled(sign, kWordExponent + power, scaled);
+    rounded = RoundWord(sign, kWordExponent + power, scaled);
     return true;
   }
   if (-power > kQuickFives) return false;
@@ -119,7 +127,7 @@ bool ConvertQuickly(std::uint64_t sign, std::uint64_t d, int power,
   int scale = 0;
   const std::uint64_t bits = QuotientBits(
       d << up, kPowersOfFive[static_cast<std::size_t>(-power)], scale);
-  rounded = RoundScaled(sign, kWordExponent + power - scale - up, bits);
+  rounded = RoundWord(sign, kWordExponent + power - scale - up, bits);
   return true;
 }
 
@@ -146,8 +154,8 @@ bool ConvertQuickly(std::uint64_t sign, std::uint64_t d, int power,
   }
   int below = 0;
   const std::uint64_t word = TopWord(n, below);
-  return RoundAndPack(sign, kExponentBias + 63 + below + binary,
-                      word | (inexact ? 1 : 0));
+  return RoundWord(sign, kExponentBias + 63 + below + binary,
+                   word | (inexact ? 1 : 0));
 }
 
 }  // namespace

@@ -45,9 +45,11 @@ bool PairedWithReturn(StreamLine& line, unsigned char byte) {
 }
 
 void StartStreamLine(StreamLine& line) {
-  const bool after_return = line.after_return;
-  line = StreamLine{};
-  line.after_return = after_return;
+  // Nothing reads a token's characters past its length, so only the counts
+  // start again.
+  line.scan.token.length = 0;
+  line.scan.ended = false;
+  line.any = false;
 }
 
 std::size_t ScanStreamLine(StreamLine& line, const unsigned char* data,
