@@ -24,8 +24,10 @@ SearchResult SearchMinimum(Real a, Real b, Real epsilon) {
   Real k{};
   // The length that the loop test forms is the L of the iteration.
   for (Real length = b - a; Abs(length) > epsilon; length = b - a) {
-    const Real x1 = length / kFour + a;
-    const Real x2 = b - length / kFour;
+    // L/4 is one value, formed once for both quarter points.
+    const Real quarter = length / kFour;
+    const Real x1 = quarter + a;
+    const Real x2 = b - quarter;
     const Real f1 = Evaluate(x1);
     const Real f2 = Evaluate(x2);
     const Real fm = Evaluate(xm);
