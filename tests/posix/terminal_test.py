@@ -400,7 +400,10 @@ class DialogueAtTerminal(unittest.TestCase):
 
     def test_break_key_typed_ahead_strikes_at_the_next_write(self):
         # Pasted behind the answers, it was pressed before the next prompt.
+        # The paste comes once the program waits for its first key, after
+        # its look for a break typed ahead of the first prompt.
         s = Session()
+        wait_until_waiting(s.pid)
         s.type("-2\r0\r0.001\r\x03")
         shown, status, same, left = s.finish()
         self.assertEqual(shown, b"-2\r\nEnter b \r\n^C\r\n")
@@ -1067,6 +1070,11 @@ class JobControl(unittest.TestCase):
         # SIGTERM. The program, orphaned, is reaped here; bash may also reap
         # a job it has ended before it exits itself, and then the program's
         # end shows only as its going away.
+        if UNDER_EMULATOR:
+            # qemu's user mode acts on a stop signal later than the system
+            # does, and can stop the program once its group is orphaned,
+            # where nothing continues it.
+            self.skipTest("stops act late under qemu's user mode")
         libc = ctypes.CDLL(None, use_errno=True)
         self.assertEqual(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0)
         try:
