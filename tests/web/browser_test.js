@@ -9,7 +9,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const {
   kErrorLine, kCanonicalScreen, pageErrors, launch, close, open, screenRows,
-  statusText, waitForRows, waitForEnd, type, control,
+  statusText, waitForRows, waitForEnd, type, paste, control,
 } = require('./page_driver.js');
 
 let page;
@@ -126,16 +126,6 @@ test('a UTF-8 character is one key, and text after the number is ignored', async
   screen[1] = '-2 ü';
   await waitForRows(screen);
 });
-
-// Pastes `text` into the terminal, as the browser does from the clipboard.
-async function paste(text) {
-  await page.evaluate((pasted) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', pasted);
-    document.querySelector('#terminal textarea')
-        .dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
-  }, text);
-}
 
 test('a paste is one event of several lines', async () => {
   await paste('-2\n0\n0.001\n');

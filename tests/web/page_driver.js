@@ -111,6 +111,16 @@ async function type(text) {
   }
 }
 
+// Pastes `text` into the terminal, as the browser does from the clipboard.
+async function paste(text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document.querySelector('#terminal textarea')
+        .dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
+  }, text);
+}
+
 async function control(letter) {
   await page.keyboard.down('Control');
   await page.keyboard.press(letter);
@@ -120,5 +130,5 @@ async function control(letter) {
 module.exports = {
   kEnded, kErrorLine, kFinalWait, kCanonicalScreen, kDesktop, kPhone,
   pageErrors, launch, close, open, screenRows, statusText, waitForRows,
-  waitForStatus, waitForEnd, type, control,
+  waitForStatus, waitForEnd, type, paste, control,
 };

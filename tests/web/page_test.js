@@ -12,7 +12,7 @@ const assert = require('node:assert/strict');
 const {
   kFinalWait, kCanonicalScreen, kDesktop, kPhone, pageErrors, launch, close,
   open, screenRows, statusText, waitForRows, waitForStatus, waitForEnd, type,
-  control,
+  paste, control,
 } = require('./page_driver.js');
 
 let page;
@@ -43,16 +43,6 @@ async function copiedTexts(count) {
   await page.waitForFunction(
       (wanted) => window.copiedTexts.length >= wanted, {timeout: 5000}, count);
   return page.evaluate(() => window.copiedTexts);
-}
-
-// Pastes `text` into the terminal, as the browser does from the clipboard.
-async function paste(text) {
-  await page.evaluate((pasted) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', pasted);
-    document.querySelector('#terminal textarea')
-        .dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
-  }, text);
 }
 
 // Drags the mouse over the terminal's rows from `first` to `last`, as a
