@@ -955,34 +955,14 @@ class JobControl(unittest.TestCase):
                          ("0", shell.settings))
         shell.close()
 
-    def test_stopped_from_outside_and_resumed_by_the_shell(self):
-        shell = Shell()
-        shell.child.sendline(PROGRAM_LINE)
-        shell.child.expect_exact("Enter a \r\n")
-        with open("/proc/%d/task/%d/children" % (shell.child.pid, shell.child.pid)) as f:
-            pid = int(f.read().split()[0])
-        shell.child.send("7")
-        shell.child.expect_exact("7")
-        os.kill(pid, signal.SIGTSTP)
-        shell.child.expect_exact("$ ")
-        # Stopped, the terminal is the shell's again, as it was.
-        self.assertEqual(shell.settings_now(), shell.settings)
-        shell.child.sendline("fg")
-        shell.child.expect_exact(PROGRAM_LINE + "\r\n\r\nEnter a \r\n7")  # drawn again
-        shell.child.send(ESC)  # raw again: Escape erases the 7
-        shell.child.expect_exact("\b \b")
-        shell.child.send("\x03")
-        shell.child.expect_exact("^C\r\n$ ")
-        self.assertEqual(shell.run("echo $?").split()[-1], "255")
-        self.assertEqual(shell.settings_now(), shell.settings)
-        shell.close()
-
-    def test_any_stop_from_outside_gives_the_terminal_back_under_dash(self):
-        # Continued, it draws its prompt and the answer typed so far again
-        # below the shell's lines, and reads keys raw as before.
-        for sig in [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]:
-            with self.subTest(signal=sig):
-                shell = Shell("dash")
+    def test_any_stop_from_outside_gives_the_terminal_back(self):
+        # Stopped, the terminal is the shell's again, as it was. Continued,
+        # it draws its prompt and the answer typed so far again below the
+        # shell's lines, and reads keys raw as before.
+        for name, sig in [("bash", signal.SIGTSTP), ("dash", signal.SIGTSTP),
+                          ("dash", signal.SIGTTIN), ("dash", signal.SIGTTOU)]:
+            with self.subTest(shell=name, signal=sig):
+                shell = Shell(name)
                 pid = shell.start_in_foreground()
                 shell.child.send("-1é")
                 shell.child.expect_exact("-1é".encode())
