@@ -37,6 +37,16 @@
         .set kBufferStart, 0x80
         .set kBreakFlag, 0x71
 
+// Sets ZF when the BIOS keyboard buffer holds no key; changes AX.
+        .macro BufferEmpty
+        push %ds
+        movw $kBiosData, %ax
+        movw %ax, %ds
+        movw kBufferHead, %ax
+        cmpw kBufferTail, %ax
+        pop %ds
+        .endm
+
         .code16
         .text
         .globl _start
@@ -70,12 +80,7 @@ keys:
         ljmp *%cs:old_keys
 key_read:
         push %ax
-        push %ds
-        movw $kBiosData, %ax
-        movw %ax, %ds
-        movw kBufferHead, %ax
-        cmpw kBufferTail, %ax
-        pop %ds
+        BufferEmpty
         pop %ax
         je key_wait
         ljmp *%cs:old_keys
@@ -118,12 +123,7 @@ next_entry:
 wait_reader:
         cmpb $0, reader
         je feed_done
-        push %ds
-        movw $kBiosData, %ax
-        movw %ax, %ds
-        movw kBufferHead, %ax
-        cmpw kBufferTail, %ax
-        pop %ds
+        BufferEmpty
         jne feed_done
         incw position
         jmp next_entry
