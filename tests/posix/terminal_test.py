@@ -927,7 +927,9 @@ class JobControl(unittest.TestCase):
             with self.subTest(signal=sig):
                 shell = Shell()
                 pid = shell.start_in_background()
-                self.assertIn("Stopped", shell.run("jobs"))
+                # The shell hears of the stop a moment after it happens.
+                wait_until(lambda: "Stopped" in shell.run("jobs"),
+                           "the job reported stopped")
                 said = shell.run("kill -s %s %%1%s" % (sig, then))
                 self.assertEqual(ending_signal(shell, pid, said),
                                  getattr(signal, "SIG" + sig))
